@@ -1,0 +1,106 @@
+// Program entry: browser engine, splash, single instance, log, the modules in their fixed order,
+// the event loop, and the release of the modules in reverse order.
+
+#include "app/TdmTheLocations.h"
+#include "app/appoptions.h"
+#include "app/log.h"
+#include "app/networkscope.h"
+#include "data/catalogue/TdmCStuff.h"
+#include "platform/documentsfolder.h"
+#include "platform/quitsignals.h"
+#include "platform/singleinstance.h"
+#include "server/TdmDSConnection.h"
+#include "ui/main/TMainForm.h"
+#include "ui/main/browserengine.h"
+#include "ui/panels/TdmPictures.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QString startupLogFileName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName() +
+           QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csl");
+}
+
+// Each module exists once; members are destroyed in reverse order of declaration.
+struct Modules {
+    std::unique_ptr<TdmTheLocations> locations;
+    std::unique_ptr<TdmCStuff> cstuff;
+    std::unique_ptr<TdmPictures> pictures;
+    std::unique_ptr<TMainForm> mainForm;
+    std::unique_ptr<TdmDSConnection> dsConnection;
+
+    void create() {
+        locations = std::make_unique<TdmTheLocations>();
+        cstuff = std::make_unique<TdmCStuff>();
+        pictures = std::make_unique<TdmPictures>();
+        mainForm = std::make_unique<TMainForm>();
+        dsConnection = std::make_unique<TdmDSConnection>();
+    }
+
+    void release() {
+        dsConnection.reset();
+        mainForm.reset();
+        pictures.reset();
+        cstuff.reset();
+        locations.reset();
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QString error;
+    const auto options = ParseAppOptions(app.arguments(), &error);
+    if (!options) {
+        std::fprintf(stderr, "Morvik: %s\nusage: Morvik [--home DIR] [--loopback]\n", qPrintable(error));
+        return 2;
+    }
+    SetDocumentsFolderOverride(options->home);
+    NetworkScope::setLoopback(options->loopback);
+
+    BrowserEngine::CreateGlobalCEFApp();
+    if (!BrowserEngine::StartMainProcess()) {
+        BrowserEngine::DestroyGlobalCEFApp();
+        return 0;
+    }
+
+    QQmlApplicationEngine splashEngine;
+    QCoreApplication::processEvents();
+    splashEngine.load(QUrl(QStringLiteral("qrc:/Morvik/main/Splash.qml")));
+    QCoreApplication::processEvents();
+
+    SingleInstance instance(QStringLiteral("Morvik"));
+    if (instance.alreadyRunning())
+        return 0;
+
+    const QString base = CommonDocumentsFolder();
+    const QString logFolder = (base.isEmpty() ? QString() : QDir::cleanPath(base)) + QStringLiteral("/VELD/");
+    QDir().mkpath(logFolder);
+    Log::Initialize(logFolder, startupLogFileName());
+    Log::AddSeparator();
+    Log::Send(QStringLiteral("Application Started!"));
+    Log::SendSystemInfo();
+    Log::SendVersionInfo();
+
+    Modules modules;
+    modules.create();
+    InstallQuitSignals(&app, [] { QCoreApplication::quit(); });
+
+    const int rc = app.exec();
+
+    BrowserEngine::DestroyGlobalCEFApp();
+    modules.release();
+    Log::Send(QStringLiteral("Application Stopped"));
+    Log::Shutdown();
+    return rc;
+}
