@@ -69,8 +69,10 @@ void TFirebirdSettings::LoadFirebirdSettings(const QString& path) {
     const qsizetype count = !lines.isEmpty() && lines.last().isEmpty() ? lines.size() - 1 : lines.size();
     for (qsizetype i = 0; i < count; ++i)
         joined += lines.at(i) + kCrLf;
+    // Each of the three values ends with its own line break, so a sound file splits into at least four
+    // parts; fewer means a value is missing or cut off.
     const QStringList values = InvertCodeUnits(joined).split(kCrLf);
-    if (values.size() < 3) {
+    if (values.size() < 4) {
         Log::Send(QStringLiteral("FBSettings.ini onleesbaar, standaardwaarden gebruikt"));
         useDefaults();
         return;

@@ -25,6 +25,7 @@ MORVIK_DECLARE_ERROR(EFilterError, EDatabaseError)  // a filter text that does n
 MORVIK_DECLARE_ERROR(ESocketError, EMorvikError)    // bus connection and discovery sockets
 MORVIK_DECLARE_ERROR(EServerError, EMorvikError)    // link to the home server, server methods
 MORVIK_DECLARE_ERROR(EReconcileError, EMorvikError) // a row the server refused
+MORVIK_DECLARE_ERROR(EStoreError, EMorvikError)     // home server: its SQLite database
 
 // The class name of any exception: ours by their declared name, others demangled.
 [[nodiscard]] QString exceptionClassName(const std::exception& e);

@@ -8,8 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-LiveViewerSink::LiveViewerSink(std::uint16_t port)
-    : m_port(port) {}
+LiveViewerSink::LiveViewerSink(std::uint16_t port, std::chrono::milliseconds retryInterval)
+    : m_port(port)
+    , m_retryInterval(retryInterval) {}
 
 LiveViewerSink::~LiveViewerSink() {
     closeSocket();
@@ -40,7 +41,7 @@ bool LiveViewerSink::ensureConnected() {
         return true;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (m_lastAttempt.time_since_epoch().count() != 0 && now - m_lastAttempt < std::chrono::seconds(1))
+    if (m_lastAttempt.time_since_epoch().count() != 0 && now - m_lastAttempt < m_retryInterval)
         return false;
     m_lastAttempt = now;
     m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

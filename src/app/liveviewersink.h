@@ -11,7 +11,8 @@
 
 class LiveViewerSink final : public spdlog::sinks::base_sink<std::mutex> {
 public:
-    explicit LiveViewerSink(std::uint16_t port);
+    explicit LiveViewerSink(std::uint16_t port,
+                            std::chrono::milliseconds retryInterval = std::chrono::seconds(1));
     ~LiveViewerSink() override;
 
 protected:
@@ -23,6 +24,7 @@ private:
     bool ensureConnected();
 
     std::uint16_t m_port;
+    std::chrono::milliseconds m_retryInterval;
     int m_fd = -1;
     bool m_connecting = false;
     std::chrono::steady_clock::time_point m_lastAttempt{};

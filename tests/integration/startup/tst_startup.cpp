@@ -1,0 +1,122 @@
+// The real program started in an empty home: folders, settings file, the two log files,
+// the single-instance rule and an orderly end on SIGTERM.
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+QStringList messages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty())
+            out << QString::fromUtf8(line.mid(line.indexOf("] ") + 2));
+    return out;
+}
+
+QString today() {
+    return QDate::currentDate().toString("yyyy-MM-dd");
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_exe; // a copy named with an extension, so start-up and daily log names differ
+    QString m_home;
+    QProcessEnvironment m_env;
+
+    QProcess* start() {
+        auto* p = new QProcess(this);
+        p->setProcessEnvironment(m_env);
+        p->start(m_exe, {"--home", m_home, "--loopback"});
+        return p;
+    }
+    QString dayLog() const { return m_home + "/VELD/Morvik" + today() + ".csl"; }
+    QString startupLog() const { return m_home + "/VELD/Morvik.exe" + today() + ".csl"; }
+
+private slots:
+    void initTestCase() {
+        m_exe = m_dir.filePath("Morvik.exe");
+        QVERIFY(QFile::copy(MORVIK_EXE, m_exe));
+        m_home = m_dir.filePath("home");
+        const QString runtime = m_dir.filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("XDG_RUNTIME_DIR", runtime);
+        m_env.insert("QT_QPA_PLATFORM", "offscreen");
+    }
+
+    void firstStartSecondInstanceAndOrderlyEnd() {
+        QProcess* first = start();
+        QVERIFY(first->waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(messages(dayLog()).contains("Morvik" + today() + ".csl"), 10000);
+
+        QVERIFY(QDir(m_home + "/VELD").exists());
+        QVERIFY(QDir(m_home + "/bagger").exists());
+        QVERIFY(QFile::exists(m_home + "/Quintara/Morvik.ini"));
+        QVERIFY(!QDir(m_home + "/Quintara/ZVKExport").exists());
+
+        const QStringList startup = messages(startupLog());
+        QVERIFY(startup.value(0).startsWith("-----"));
+        QCOMPARE(startup.value(1), QStringLiteral("Application Started!"));
+        QVERIFY(startup.indexOf("System information") > 1);
+        QVERIFY(startup.indexOf("Version information") > startup.indexOf("System information"));
+        QCOMPARE(messages(dayLog()).value(0), "Morvik" + today() + ".csl");
+
+        // A second instance ends at once with 0 and writes nothing.
+        const QStringList dayBefore = messages(dayLog());
+        const QStringList startupBefore = messages(startupLog());
+        QProcess* second = start();
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(messages(dayLog()), dayBefore);
+        QCOMPARE(messages(startupLog()), startupBefore);
+
+        ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+        QVERIFY(first->waitForFinished(10000));
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+    }
+
+    void lockIsReleasedWhenTheFirstIsKilled() {
+        const QString marker = "Morvik" + today() + ".csl";
+        const auto starts = [&] { return messages(dayLog()).count(marker); };
+        const qsizetype before = starts();
+        QProcess* first = start();
+        QTRY_COMPARE_WITH_TIMEOUT(starts(), before + 1, 10000); // it holds the lock now
+        first->kill();                                          // SIGKILL: no clean-up in the process
+        QVERIFY(first->waitForFinished(10000));
+
+        QProcess* next = start();
+        QTRY_COMPARE_WITH_TIMEOUT(starts(), before + 2, 10000);
+        QCOMPARE(next->state(), QProcess::Running);
+        next->terminate();
+        QVERIFY(next->waitForFinished(10000));
+        QCOMPARE(next->exitCode(), 0);
+    }
+
+    void unknownOptionIsRefused() {
+        QProcess p;
+        p.setProcessEnvironment(m_env);
+        p.start(m_exe, {"--home", m_home, "--bogus"});
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY(p.readAllStandardError().contains("unknown option"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
