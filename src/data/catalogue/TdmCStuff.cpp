@@ -3,6 +3,8 @@
 #include "app/TdmTheLocations.h"
 #include "app/log.h"
 
+#include "app/errors.h"
+
 #include <QCryptographicHash>
 
 namespace {
@@ -51,4 +53,28 @@ void TdmCStuff::SetLogListFileName(const QDate& today) {
     const QString name = appName + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csl");
     Log::SetFileName(name);
     Log::Send(name);
+}
+
+void TdmCStuff::DataSnapStream2FileStream(QIODevice& DataSnapStream, QIODevice& FileStream) {
+    try {
+        QByteArray buffer(kStreamBlock, Qt::Uninitialized);
+        QByteArray memory;
+        qint64 got = 0;
+        do {
+            got = DataSnapStream.read(buffer.data(), kStreamBlock);
+            if (got < 0)
+                throw EMorvikError(QStringLiteral("Lezen van de serverstroom mislukt: %1")
+                                       .arg(DataSnapStream.errorString()));
+            if (got > 0)
+                memory.append(buffer.constData(), got);
+        } while (got == kStreamBlock);
+        for (qint64 pos = 0; pos < memory.size(); pos += kStreamBlock) {
+            const qint64 n = std::min(kStreamBlock, memory.size() - pos);
+            if (FileStream.write(memory.constData() + pos, n) != n)
+                throw EMorvikError(
+                    QStringLiteral("Schrijven van het bestand mislukt: %1").arg(FileStream.errorString()));
+        }
+    } catch (const std::exception& e) {
+        Log::SendException(QStringLiteral("dmCStuff Error in DataSnapStream2FileStream\r"), e);
+    }
 }

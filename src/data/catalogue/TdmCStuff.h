@@ -3,6 +3,7 @@
 // member, the password hash and the switch of the log to the file of the day.
 
 #include <QDate>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -31,4 +32,9 @@ public:
 
     // Switches the log to AppName + date + ".csl" and logs that name.
     static void SetLogListFileName(const QDate& today = QDate::currentDate());
+
+    // Copies a stream received from the server into a file in 1 MiB blocks: reads until a read
+    // returns less than a full block. Failures are logged; the file keeps what was read.
+    static void DataSnapStream2FileStream(QIODevice& DataSnapStream, QIODevice& FileStream);
+    static constexpr qint64 kStreamBlock = 1048576;
 };

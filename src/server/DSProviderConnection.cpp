@@ -1,0 +1,23 @@
+#include "server/DSProviderConnection.h"
+
+#include "app/errors.h"
+#include "server/TSQLConnection.h"
+
+#include <QJsonDocument>
+
+DataPacket DSProviderConnection::fetch(const QString& providerName) {
+    return DataPackets::readJson(m_link.get(QStringLiteral("provider/") + providerName).body);
+}
+
+ApplyResult DSProviderConnection::applyUpdates(const QString& providerName, const Delta& delta,
+                                               int maxErrors) {
+    const QByteArray body =
+        QJsonDocument(DeltaJson::request(delta, maxErrors)).toJson(QJsonDocument::Compact);
+    const HttpReply reply =
+        m_link.post(QStringLiteral("provider/") + providerName + QStringLiteral("/apply"), body);
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        throw EServerError(QStringLiteral("Onverwacht antwoord van provider %1").arg(providerName));
+    return DeltaJson::readResult(doc.object());
+}
