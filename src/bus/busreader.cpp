@@ -1,0 +1,66 @@
+#include "bus/busreader.h"
+
+#include "bus/bussocket.h"
+
+#include <array>
+
+TBusReader::TBusReader(TBusSocket& socket, Deliver deliver, Failed failed, QObject* parent)
+    : QThread(parent)
+    , m_socket(socket)
+    , m_deliver(std::move(deliver))
+    , m_failed(std::move(failed)) {
+    setObjectName(QStringLiteral("Bus Verbinding"));
+}
+
+TBusReader::~TBusReader() {
+    RequestStop();
+    wait();
+}
+
+void TBusReader::Restart() {
+    RequestStop();
+    wait();
+    m_stop.store(false);
+    start(QThread::NormalPriority);
+}
+
+void TBusReader::run() {
+    // One run reads one link: a run still winding down never takes bytes of the next connection.
+    quint64 ticket = 0;
+    const auto link = m_socket.CurrentLink(&ticket);
+    if (!link)
+        return; // dropped again before the reader got going; whoever dropped it reported it
+
+    // Bytes read but not yet handed over; they die with this run, so a half telegram never
+    // survives into the next connection.
+    std::array<quint8, 256> buffer{};
+    int head = 0;
+    int tail = 0;
+    auto fill = [&] {
+        head = 0;
+        tail = link->Read(buffer.data(), static_cast<int>(buffer.size()));
+    };
+
+    while (!m_stop.load()) {
+        try {
+            if (head == tail) {
+                if (!link->WaitReadable(kPollMs))
+                    continue;
+                fill();
+            }
+            const quint8 lsb = buffer[head++];
+            while (head == tail) { // the partner byte: wait as long as it takes, or until stopped
+                if (m_stop.load())
+                    return;
+                if (link->WaitReadable(50))
+                    fill();
+            }
+            const quint8 msb = buffer[head++];
+            m_deliver(lsb, msb);
+        } catch (const std::exception&) {
+            if (!m_stop.load())
+                m_failed(ticket);
+            return;
+        }
+    }
+}
