@@ -171,6 +171,8 @@ public:
     [[nodiscard]] ClientDataSet* master() const { return m_master; }
 
     [[nodiscard]] DataSetEvents& events() { return m_events; }
+    // Calculates the current row again, for when what its calculated fields read has changed.
+    void recalculate();
 
 private:
     friend class Field;

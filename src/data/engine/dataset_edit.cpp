@@ -75,6 +75,13 @@ void ClientDataSet::scrolled() {
         m_events.afterScroll(*this);
 }
 
+void ClientDataSet::recalculate() {
+    if (!m_store)
+        return;
+    ensureCursor();
+    computeCalc();
+}
+
 void ClientDataSet::computeCalc() {
     m_calcDirty = false;
     if (!m_layout)

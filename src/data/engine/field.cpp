@@ -62,6 +62,13 @@ void Field::setValue(const QVariant& v) {
     m_ds->writeValue(m_index, Values::fromVariant(type(), v, name()));
 }
 
+void Field::assign(const Field& other) {
+    if (type() == other.type())
+        m_ds->writeValue(m_index, other.raw());
+    else
+        setValue(other.value());
+}
+
 void Field::clear() {
     m_ds->writeValue(m_index, Value{});
 }

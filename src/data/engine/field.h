@@ -46,6 +46,8 @@ public:
     void setAsDateTime(const QDateTime& v);
     void setAsBytes(const QByteArray& v);
     void setValue(const QVariant& v);
+    // Takes the value of `other` (of any dataset), converted when the types differ.
+    void assign(const Field& other);
     void clear();
 
 private:
