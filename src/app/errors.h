@@ -26,6 +26,7 @@ MORVIK_DECLARE_ERROR(ESocketError, EMorvikError)    // bus connection and discov
 MORVIK_DECLARE_ERROR(EServerError, EMorvikError)    // link to the home server, server methods
 MORVIK_DECLARE_ERROR(EReconcileError, EMorvikError) // a row the server refused
 MORVIK_DECLARE_ERROR(EStoreError, EMorvikError)     // home server: its SQLite database
+MORVIK_DECLARE_ERROR(EConvertError, EMorvikError)   // a text that is not the number it should be
 
 // The class name of any exception: ours by their declared name, others demangled.
 [[nodiscard]] QString exceptionClassName(const std::exception& e);
