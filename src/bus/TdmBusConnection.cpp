@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "bus/busreader.h"
 #include "bus/racecheck.h"
+#include "bus/telegram.h"
 #include "bus/uidispatcher.h"
 
 #include <QThreadPool>
@@ -117,7 +118,7 @@ void TdmBusConnection::ConnectStep(const ConnectJob& job) {
             return;
         if (job.sp && m_socket.Ticket() == ticket) {
             for (int i = 0; i < 4; ++i)
-                SendData(i, 0x00, true);
+                SendData(i, BusFunction::Null * 16, true); // 00 00, 01 00, 02 00, 03 00
         }
     } catch (const std::exception& e) {
         if (Closing())
@@ -232,19 +233,19 @@ void TdmBusConnection::SendStatus(bool EraseBM) {
     if (EraseBM)
         EraseMonitor();
     if (const auto row = MemberRow())
-        SendData(row->Address, 0x50 + row->Group, false);
+        SendData(row->Address, BusFunction::Status * 16 + row->Group, false);
 }
 
 void TdmBusConnection::SendDS(int DSFunct, bool EraseBM, int Grp) {
     if (EraseBM)
         EraseMonitor();
     if (const auto row = MemberRow()) {
-        SendData(DSFunct, 0xE0 + Grp, false);
-        SendData(row->Address, 0xD0 + row->Group, false);
+        SendData(DSFunct, BusFunction::Data * 16 + Grp, false);
+        SendData(row->Address, BusFunction::Select * 16 + row->Group, false);
     }
 }
 
 void TdmBusConnection::SendProgramToModule() {
     if (const auto row = MemberRow())
-        SendData(row->Address, 0xF0 + row->Group, false);
+        SendData(row->Address, BusFunction::Program * 16 + row->Group, false);
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include <pthread.h>
+
 TBusReader::TBusReader(TBusSocket& socket, Deliver deliver, Failed failed, QObject* parent)
     : QThread(parent)
     , m_socket(socket)
