@@ -1,0 +1,65 @@
+#include "ui/main/mainwindow.h"
+
+#include "app/log.h"
+#include "ui/main/TMainForm.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
+
+MainWindowView::MainWindowView(TMainForm& form, QObject* parent)
+    : QObject(parent)
+    , m_form(form) {
+    connect(&m_engine, &QQmlApplicationEngine::warnings, this, [](const QList<QQmlError>& warnings) {
+        for (const QQmlError& w : warnings)
+            Log::Send(QStringLiteral("QML: ") + w.toString());
+    });
+}
+
+bool MainWindowView::Load() {
+    m_engine.load(QUrl(QLatin1String(kMainQml)));
+    const auto roots = m_engine.rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    return m_window != nullptr;
+}
+
+void MainWindowView::Show(bool fullScreen) {
+    if (!m_window)
+        return;
+    connect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::RunShowHandler,
+            Qt::QueuedConnection);
+    QTimer::singleShot(500, this, &MainWindowView::RunShowHandler);
+    if (fullScreen)
+        m_window->showFullScreen();
+    else
+        m_window->show();
+}
+
+void MainWindowView::RunShowHandler() {
+    if (m_shown)
+        return;
+    m_shown = true;
+    disconnect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::RunShowHandler);
+    emit firstFrame();
+    m_form.FormShow();
+}
+
+int RunMainWindow(QGuiApplication& app, TMainForm& form) {
+    MainWindowView view(form);
+    if (!view.Load()) {
+        Log::Send(QStringLiteral("The main window could not be loaded"));
+        return 1;
+    }
+    QObject::connect(&view, &MainWindowView::firstFrame,
+                     [] { Log::Send(QStringLiteral("Main window shown")); });
+    // The splash stays open by design, so the end of the loop follows the main window alone.
+    QObject::connect(view.window(), &QWindow::visibleChanged, &app, [&view](bool visible) {
+        if (!visible && view.window()->visibility() == QWindow::Hidden)
+            QCoreApplication::quit();
+    });
+    view.Show(true);
+    return app.exec();
+}

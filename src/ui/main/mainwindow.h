@@ -1,0 +1,45 @@
+#pragma once
+// The main window's view: loads the QML shell of the Morvik.Ui module on the controller that
+// start-up created, shows it full screen and runs the controller's show handler once the first
+// frame is on the screen.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QQmlApplicationEngine>
+
+class QGuiApplication;
+class QQuickWindow;
+class TMainForm;
+
+class MainWindowView : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MainWindowView(TMainForm& form, QObject* parent = nullptr);
+
+    // Creates the window (hidden). False, with the QML errors logged, when the shell did not load.
+    bool Load();
+    // Shows the window (full screen unless told otherwise); the show handler runs after the
+    // first frame, or after half a second when no frame comes (a hidden or minimised screen).
+    void Show(bool fullScreen = true);
+
+    [[nodiscard]] QQuickWindow* window() const { return m_window; }
+    [[nodiscard]] QQmlApplicationEngine& engine() { return m_engine; }
+
+    static constexpr const char* kMainQml = "qrc:/Morvik/Ui/main/qml/MainWindow.qml";
+
+signals:
+    void firstFrame();
+
+private:
+    void RunShowHandler();
+
+    TMainForm& m_form;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow* m_window = nullptr;
+    bool m_shown = false;
+};
+
+// For the program entry: shows the main window of `form`, runs the event loop until the window
+// has closed, and returns the loop's exit code (1 when the window could not be loaded).
+int RunMainWindow(QGuiApplication& app, TMainForm& form);
