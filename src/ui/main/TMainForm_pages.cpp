@@ -187,14 +187,18 @@ void TMainForm::ShowReturnPage() {
     static const std::pair<const char*, Page> kReturnPages[] = {
         {"RetBut", Page::tiButtons}, {"RetThermo", Page::tiKQL},  {"RetRTC", Page::tiRTC},
         {"RetDMX", Page::tiDMX},     {"RetMusic", Page::tiMusic}, {"RetWatch", Page::tiWatch}};
-    for (const auto& [value, page] : kReturnPages) {
-        if (tab == QLatin1String(value)) {
-            SetActivePage(page);
-            return;
-        }
-    }
-    SetInnerPage(InnerPage::tiPhoto);
-    SetActivePage(Page::tiMain);
+    Page target = Page::tiMain;
+    for (const auto& [value, page] : kReturnPages)
+        if (tab == QLatin1String(value))
+            target = page;
+    if (target == Page::tiMain)
+        SetInnerPage(InnerPage::tiPhoto);
+    // The return page may already be the page shown (the main page at start): its panel is then
+    // set up all the same, so a fresh load always reaches the page's panel.
+    if (target == m_page)
+        PageChange();
+    else
+        SetActivePage(target);
 }
 
 void TMainForm::HomeButtonClick() {
