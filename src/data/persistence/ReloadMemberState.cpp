@@ -1,0 +1,49 @@
+#include "data/persistence/ReloadMemberState.h"
+
+#include "app/TdmTheLocations.h"
+#include "app/errors.h"
+#include "app/log.h"
+#include "data/catalogue/TdmCStuff.h"
+#include "data/module/TDataModuleQMZ.h"
+#include "server/TSQLConnection.h"
+#include "server/TServerMethodsZVKClient.h"
+
+#include <QBuffer>
+#include <QFile>
+
+void ReloadMemberState(TSQLConnection& link) {
+    ClientDataSet& table = TDataModuleQMZ::instance()->cdsMemberState();
+    auto* locations = TdmTheLocations::instance();
+    const QString fileName = (locations ? locations->ProjDir : QString()) + QStringLiteral("MemberState.xml");
+    table.setFileName(fileName);
+    if (table.isActive())
+        table.close();
+    if (QFile::exists(fileName) && !QFile::remove(fileName))
+        Log::Send(QStringLiteral("ReloadMemberState: %1 kan niet verwijderd worden").arg(fileName));
+
+    try {
+        if (!link.connected())
+            link.setConnected(true);
+        TServerMethodsZVKClient proxy(link);
+        if (auto stream = proxy.GetMemberStateAsStream(0)) {
+            QFile file(fileName);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw EMorvikError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
+            QByteArray bytes = std::move(*stream);
+            QBuffer source(&bytes);
+            source.open(QIODevice::ReadOnly);
+            TdmCStuff::DataSnapStream2FileStream(source, file);
+        }
+    } catch (const std::exception& e) {
+        Log::SendException(QStringLiteral("ReloadMemberState: "), e);
+    }
+
+    try {
+        table.open();
+    } catch (const std::exception& e) {
+        // No usable file: the marks start from nothing rather than from stale states.
+        Log::SendException(QStringLiteral("ReloadMemberState, MemberState.xml: "), e);
+        table.close();
+        table.createDataSet();
+    }
+}
