@@ -81,6 +81,41 @@ public:
     TDataModuleQMZ dm;
 };
 
+// Opens `dataset` with `rows` (and nothing else); its masters are opened first with one row
+// each, linked to them. Action tables of a member belong to member "OWNER", which the member
+// table must hold and stand on.
+inline ClientDataSet& openWithRows(Module& m, const QString& dataset, QList<QVariantMap> rowList) {
+    const TableDef* t = FindTable(dataset);
+    if (!t->master.isEmpty()) {
+        QVariantMap link;
+        for (qsizetype i = 0; i < t->detailFields.size(); ++i) {
+            const FieldDef* f = FindField(*t, t->detailFields.at(i));
+            link.insert(f->name, f->type == FieldType::Integer ? QVariant(1) : QVariant("OWNER"));
+        }
+        for (QVariantMap& r : rowList)
+            r.insert(link);
+        if (t->master != "cdsMembers") {
+            const TableDef* mt = FindTable(t->master);
+            QVariantMap masterRow{{mt->fields.front().name, 1}};
+            for (qsizetype i = 0; i < t->masterFields.size(); ++i)
+                masterRow.insert(FindField(*mt, t->masterFields.at(i))->name,
+                                 link.value(FindField(*t, t->detailFields.at(i))->name));
+            openWithRows(m, t->master, {masterRow});
+        }
+    }
+    int key = 1;
+    for (QVariantMap& r : rowList)
+        if (!r.contains(t->fields.front().name))
+            r.insert(t->fields.front().name, key++);
+    ClientDataSet& ds = m.open(dataset, rows(dataset, rowList));
+    ds.first();
+    return ds;
+}
+
+inline ClientDataSet& openWithRow(Module& m, const QString& dataset, const QVariantMap& row) {
+    return openWithRows(m, dataset, {row});
+}
+
 // Sends the log to a file of its own and reads it back.
 class LogCapture {
 public:
