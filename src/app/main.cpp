@@ -5,13 +5,17 @@
 #include "app/appoptions.h"
 #include "app/log.h"
 #include "app/networkscope.h"
+#include "bus/TdmBusConnection.h"
+#include "bus/TdmFindServers.h"
 #include "data/catalogue/TdmCStuff.h"
+#include "data/module/TDataModuleQMZ.h"
 #include "platform/documentsfolder.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 #include "server/TdmDSConnection.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/browserengine.h"
+#include "ui/main/mainwindow.h"
 #include "ui/panels/TdmPictures.h"
 
 #include <QDate>
@@ -82,6 +86,8 @@ int main(int argc, char* argv[]) {
     SingleInstance instance(QStringLiteral("Morvik"));
     if (instance.alreadyRunning())
         return 0;
+    // Early, so that a SIGTERM during start-up still ends the program in order.
+    InstallQuitSignals(&app, [] { QCoreApplication::quit(); });
 
     const QString base = CommonDocumentsFolder();
     const QString logFolder = (base.isEmpty() ? QString() : QDir::cleanPath(base)) + QStringLiteral("/VELD/");
@@ -94,9 +100,8 @@ int main(int argc, char* argv[]) {
 
     Modules modules;
     modules.create();
-    InstallQuitSignals(&app, [] { QCoreApplication::quit(); });
 
-    const int rc = app.exec();
+    const int rc = RunMainWindow(app, *modules.mainForm);
 
     BrowserEngine::DestroyGlobalCEFApp();
     modules.release();
