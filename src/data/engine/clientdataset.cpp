@@ -30,7 +30,7 @@ void ClientDataSet::define(const TableDef& table) {
     m_name = table.dataset;
     m_providerName = table.provider;
     m_keyField = table.keyField;
-    m_indexDefs = table.indexes;
+    m_indexDefs = std::make_shared<const std::vector<IndexDef>>(table.indexes);
     m_filterCaseInsensitive = table.filterIgnoresCase;
     setFieldDefs(table.fields);
     if (!table.activeIndex.isEmpty())
@@ -40,7 +40,7 @@ void ClientDataSet::define(const TableDef& table) {
 void ClientDataSet::setFieldDefs(const std::vector<FieldDef>& defs) {
     checkInactive("change its fields");
     auto layout = std::make_shared<const FieldLayout>(defs);
-    m_defs = defs;
+    m_defined = !defs.empty();
     applyLayout(std::move(layout));
 }
 
@@ -59,7 +59,9 @@ void ClientDataSet::applyLayout(FieldLayoutPtr layout) {
 }
 
 void ClientDataSet::addIndexDef(const IndexDef& index) {
-    m_indexDefs.push_back(index);
+    auto defs = std::make_shared<std::vector<IndexDef>>(*m_indexDefs);
+    defs->push_back(index);
+    m_indexDefs = std::move(defs);
     m_specDirty = true;
 }
 
@@ -79,7 +81,7 @@ std::optional<Field> ClientDataSet::findField(const QString& name) {
 
 RowStorePtr ClientDataSet::storeFromPacket(const DataPacket& packet) const {
     FieldLayoutPtr layout = m_layout;
-    if (m_defs.empty()) // no definition of its own: the packet's fields are the dataset's
+    if (!m_defined) // no definition of its own: the packet's fields are the dataset's
         layout = std::make_shared<const FieldLayout>(packet.fields);
     const auto mismatch = [this](const QString& what) {
         throw EDatabaseError(
@@ -145,14 +147,14 @@ void ClientDataSet::open() {
 void ClientDataSet::openFromPacket(const DataPacket& packet) {
     RowStorePtr store = storeFromPacket(packet); // throws before anything changes
     store->setLogChanges(m_logChanges);
-    if (m_defs.empty())
+    if (!m_defined)
         applyLayout(store->layoutPtr());
     close();
     openOn(std::move(store));
 }
 
 void ClientDataSet::createDataSet() {
-    if (!m_layout || m_defs.empty())
+    if (!m_layout || !m_defined)
         throw EDatabaseError(QStringLiteral("%1: no fields defined").arg(m_name));
     auto store = std::make_shared<RowStore>(m_layout);
     store->setLogChanges(m_logChanges);
@@ -278,7 +280,7 @@ void ClientDataSet::cloneCursor(ClientDataSet& source, bool reset, bool keepSett
         throw EDatabaseError(QStringLiteral("%1: a dataset cannot be a copy of itself").arg(m_name));
     source.checkActive();
     close();
-    m_defs = source.m_defs;
+    m_defined = source.m_defined;
     m_indexDefs = source.m_indexDefs;
     m_keyField = source.m_keyField;
     m_filterCaseInsensitive = source.m_filterCaseInsensitive;

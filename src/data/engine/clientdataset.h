@@ -61,7 +61,7 @@ public:
     void define(const TableDef& table);
     void setFieldDefs(const std::vector<FieldDef>& defs);
     void addIndexDef(const IndexDef& index);
-    [[nodiscard]] const std::vector<IndexDef>& indexDefs() const { return m_indexDefs; }
+    [[nodiscard]] const std::vector<IndexDef>& indexDefs() const { return *m_indexDefs; }
     [[nodiscard]] const QString& keyField() const { return m_keyField; }
     void setKeyField(const QString& field) { m_keyField = field; }
     [[nodiscard]] const QString& providerName() const { return m_providerName; }
@@ -237,8 +237,9 @@ private:
     QString m_keyField;
     Provider* m_provider = nullptr;
     int m_packetRecords = -1;
-    std::vector<FieldDef> m_defs; // the definition; empty: fields come from the packet
-    std::vector<IndexDef> m_indexDefs;
+    bool m_defined = false; // fields defined up front; otherwise they come from the packet
+    std::shared_ptr<const std::vector<IndexDef>> m_indexDefs =
+        std::make_shared<const std::vector<IndexDef>>(); // shared with copies
     FieldLayoutPtr m_layout;
     RowStorePtr m_store;
     DataSetState m_state = DataSetState::Inactive;

@@ -114,13 +114,14 @@ bool ClientDataSet::locate(const QString& fieldNames, const QVariantList& values
     const auto lo =
         std::lower_bound(idx.rows.begin(), idx.rows.end(), key,
                          [&s](Row* r, const std::vector<Value>& k) { return s.compareKey(*r, k) < 0; });
-    const auto hi = std::upper_bound(lo, idx.rows.end(), key, [&s](const std::vector<Value>& k, Row* r) {
-        return s.compareKey(*r, k) > 0;
-    });
+    // Keys are mostly unique: walk forward over the equal ones instead of a second search.
+    constexpr long MaxCandidates = 64;
+    auto hi = lo;
+    while (hi != idx.rows.end() && hi - lo <= MaxCandidates && s.compareKey(**hi, key) == 0)
+        ++hi;
     if (lo == hi)
         return false;
     int best = -1;
-    constexpr long MaxCandidates = 64;
     if (hi - lo <= MaxCandidates) {
         for (auto it = lo; it != hi; ++it) {
             const int p = posOf(*it);

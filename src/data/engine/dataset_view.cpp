@@ -15,10 +15,10 @@ void ClientDataSet::rebuildSpec() {
     QStringList fields;
     bool descending = false, caseInsensitive = false;
     if (!m_indexName.isEmpty()) {
-        const auto it = std::find_if(m_indexDefs.begin(), m_indexDefs.end(), [this](const IndexDef& d) {
+        const auto it = std::find_if(m_indexDefs->begin(), m_indexDefs->end(), [this](const IndexDef& d) {
             return d.name.compare(m_indexName, Qt::CaseInsensitive) == 0;
         });
-        if (it == m_indexDefs.end())
+        if (it == m_indexDefs->end())
             throw EDatabaseError(QStringLiteral("%1: index '%2' not found").arg(m_name, m_indexName));
         fields = it->fields;
         descending = it->descending;

@@ -4,7 +4,6 @@
 
 #include "data/schema/fielddef.h"
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -33,9 +32,11 @@ public:
     [[nodiscard]] std::vector<FieldDef> defs() const;
 
 private:
+    // Open addressing over a case-folding hash: look-ups are on every field read, and QHash's
+    // seeded hash of a folded copy costs more than the rest of a read.
+    static quint32 foldHash(QStringView name);
     std::vector<FieldInfo> m_fields;
-    QHash<QString, int> m_byName; // lower-case name -> index
-    QHash<QString, int> m_exact;  // name as declared -> index
+    std::vector<int> m_buckets; // field index + 1, 0 = empty; size a power of two
     int m_storedCount = 0;
     int m_calcCount = 0;
     int m_internalCalcCount = 0;

@@ -136,17 +136,17 @@ SortedIndex& RowStore::index(const IndexSpec& spec) {
 
 SortedIndex& RowStore::lookupIndex(const QString& fieldNames, bool caseInsensitive,
                                    const QString& dataSetName) {
-    const QString key = fieldNames + (caseInsensitive ? QLatin1Char('\x01') : QLatin1Char('\x02'));
-    if (const auto it = m_lookups.find(key); it != m_lookups.end()) {
-        refresh(*it->second);
-        return *it->second;
-    }
+    for (const Lookup& l : m_lookups)
+        if (l.caseInsensitive == caseInsensitive && l.fieldNames == fieldNames) {
+            refresh(*l.index);
+            return *l.index;
+        }
     const IndexSpec spec =
         IndexSpec::make(*m_layout, fieldNames.split(QLatin1Char(';')), false, caseInsensitive, dataSetName);
     if (spec.fields.empty())
         throw EDatabaseError(QStringLiteral("%1: no field to locate on").arg(dataSetName));
     SortedIndex& idx = index(spec);
-    m_lookups[key] = &idx;
+    m_lookups.push_back({fieldNames, caseInsensitive, &idx});
     return idx;
 }
 

@@ -109,7 +109,12 @@ private:
     quint64 m_dataVersion = 1;
     std::vector<quint64> m_slotVersion;
     std::map<QString, std::unique_ptr<SortedIndex>> m_indexes;
-    std::map<QString, SortedIndex*> m_lookups;
+    struct Lookup {
+        QString fieldNames;
+        bool caseInsensitive;
+        SortedIndex* index;
+    };
+    std::vector<Lookup> m_lookups; // few: searched without building a key
 };
 
 using RowStorePtr = std::shared_ptr<RowStore>;
