@@ -1,10 +1,9 @@
 #include "bus/busreader.h"
 
 #include "bus/bussocket.h"
+#include "bus/racecheck.h"
 
 #include <array>
-
-#include <pthread.h>
 
 TBusReader::TBusReader(TBusSocket& socket, Deliver deliver, Failed failed, QObject* parent)
     : QThread(parent)
@@ -16,17 +15,29 @@ TBusReader::TBusReader(TBusSocket& socket, Deliver deliver, Failed failed, QObje
 
 TBusReader::~TBusReader() {
     RequestStop();
+    Join();
+}
+
+void TBusReader::Join() {
     wait();
+    MORVIK_HAPPENS_AFTER(this); // everything the run did is visible from here on
 }
 
 void TBusReader::Restart() {
     RequestStop();
-    wait();
+    Join();
     m_stop.store(false);
     start(QThread::NormalPriority);
 }
 
 void TBusReader::run() {
+    // QThread::wait() orders the end of a run before whoever joins it, inside Qt where the race
+    // checker cannot see it: say so at every exit.
+    struct Finished {
+        TBusReader* reader;
+        ~Finished() { MORVIK_HAPPENS_BEFORE(reader); }
+    } finished{this};
+
     // One run reads one link: a run still winding down never takes bytes of the next connection.
     quint64 ticket = 0;
     const auto link = m_socket.CurrentLink(&ticket);

@@ -31,6 +31,8 @@ protected:
     void run() override;
 
 private:
+    void Join();
+
     TBusSocket& m_socket;
     const Deliver m_deliver;
     const Failed m_failed;
