@@ -35,7 +35,9 @@ void TSQLConnection::setConnected(bool on) {
     client->set_write_timeout(kReadTimeoutSeconds, 0);
     client->set_basic_auth(Params.DSAuthenticationUser.toStdString(),
                            Params.DSAuthenticationPassword.toStdString());
-    client->set_keep_alive(true);
+    // One connection per request: a kept-alive socket that the server has closed in the meantime
+    // would fail the next call.
+    client->set_keep_alive(false);
     m_client = std::move(client);
     m_connected = true; // provisional: request() needs it
     try {
