@@ -43,6 +43,10 @@ void CatchStopSignals(QCoreApplication& app) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::printf("%s\n", qPrintable(ServerUsage()));
+        return 0;
+    }
     QString error;
     const auto options = ParseServerOptions(app.arguments(), &error);
     if (!options) {

@@ -13,9 +13,16 @@ std::optional<int> PortValue(const QString& text) {
 } // namespace
 
 QString ServerUsage() {
-    return QStringLiteral(
-        "usage: zvk-homeserver [--db FILE] [--listen ADDR] [--bus-port N] [--discovery-port N] "
-        "[--demo] [--generate N]");
+    return QStringLiteral("usage: zvk-homeserver [--db FILE] [--listen ADDR] [--bus-port N] "
+                          "[--discovery-port N] [--demo] [--generate N]\n"
+                          "  --db FILE            SQLite database (default zvk-homeserver.sqlite); a new one "
+                          "gets the demo home\n"
+                          "  --listen ADDR        IP address to serve on (default 127.0.0.1)\n"
+                          "  --bus-port N         bus gateway port, the data endpoint takes N + 1 (default "
+                          "10012; 0 = any free)\n"
+                          "  --discovery-port N   UDP discovery port (default 30718; 0 = any free)\n"
+                          "  --demo               replace the database's content with the demo home\n"
+                          "  --generate N         replace it with a generated installation of N members");
 }
 
 std::optional<ServerOptions> ParseServerOptions(const QStringList& arguments, QString* error) {

@@ -108,6 +108,23 @@ private slots:
         QCOMPARE(ReadExactly(*a, 8).toHex(), QByteArray("0156 2970 2ac1 01b6").replace(' ', ""));
     }
 
+    void membersAddedThroughTheEndpointAnswerOnTheBus() {
+        auto a = connectClient();
+        QVERIFY(a);
+        send(*a, Hex("633C")); // Set to group 12, address 99: nobody there yet
+        httplib::Client http("127.0.0.1", m_server->dataPort());
+        http.set_basic_auth("ZVK", ServerProcess::password().toStdString());
+        const auto res =
+            http.Post("/datasnap/provider/dspMembers/apply",
+                      R"({"maxErrors":0,"delta":[{"op":"insert","values":{"MEMBERKEY":-1,)"
+                      R"("MEMBERID":"L_BERGING","NAME":"Berging","GROUP":12,"ADDRESS":99,"MEMBERTYPE":1}}]})",
+                      "application/json");
+        QVERIFY(res && res->status == 200);
+        send(*a, Hex("633C"));
+        QCOMPARE(ReadExactly(*a, 2).toHex(), QByteArray("633c"));
+        QTRY_VERIFY_WITH_TIMEOUT(memberStates().contains("MemberID=\"L_BERGING\" State=\"Set\""), 3000);
+    }
+
     void slowClientIsDroppedOthersKeepUp() {
         auto sender = connectClient(), fast = connectClient(), slow = connectClient();
         QVERIFY(sender && fast && slow);
@@ -119,7 +136,8 @@ private slots:
         qint64 sent = 0, received = 0;
         QDeadlineTimer deadline(60000);
         while (received < total && !deadline.hasExpired()) {
-            if (sent < total && sender->bytesToWrite() < (1 << 20)) {
+            // The fast client keeps up: never more than half a megabyte on its way to it.
+            if (sent < total && sent - received < (512 << 10) && sender->bytesToWrite() == 0) {
                 sender->write(chunk);
                 sent += chunk.size();
             }
