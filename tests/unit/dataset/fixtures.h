@@ -39,4 +39,31 @@ inline QString column(ClientDataSet& ds, const QString& field) {
     return out.join(QLatin1Char(','));
 }
 
+inline FieldDef Calc(const char* name, FieldType type = FieldType::String,
+                     FieldKind kind = FieldKind::Calculated) {
+    return FieldDef{name, type, type == FieldType::String ? 40 : 0, false, kind};
+}
+
+// Members in fetch order; GROUP/ADDRESS repeat on purpose (rows 2 and 5).
+inline DataPacket members() {
+    return packet({F("MEMBERKEY"), S("MEMBERID"), S("NAME", 100), F("GROUP"), F("ADDRESS")},
+                  {
+                      {10, "M10", "keuken", 2, 17},
+                      {11, "M11", "Bureau", 1, 5},
+                      {12, "M12", "Alpha", 2, 3},
+                      {13, "m13", "zolder", 0, 200},
+                      {14, "M14", "badkamer", 1, 5},
+                  });
+}
+
+inline void openMembers(ClientDataSet& ds) {
+    ds.setFieldDefs({F("MEMBERKEY"), S("MEMBERID"), S("NAME", 100), F("GROUP"), F("ADDRESS")});
+    ds.setKeyField("MEMBERKEY");
+    ds.addIndexDef({"ixGA", {"GROUP", "ADDRESS"}, false, false});
+    ds.addIndexDef({"ixGADesc", {"GROUP", "ADDRESS"}, true, false});
+    ds.addIndexDef({"ixName", {"NAME"}, false, false});
+    ds.addIndexDef({"ixNameCI", {"NAME"}, false, true});
+    ds.openFromPacket(members());
+}
+
 } // namespace Fixture
