@@ -14,6 +14,15 @@ void ClientDataSet::setMasterSource(ClientDataSet* master, const QStringList& ma
     if (master && (masterFields.isEmpty() || masterFields.size() != detailFields.size()))
         throw EDatabaseError(QStringLiteral("%1: the link to %2 needs as many master as detail fields")
                                  .arg(m_name, master->name()));
+    for (qsizetype i = 0; master && i < masterFields.size();
+         ++i) { // a misspelt link fails here, not on a move
+        if (master->m_layout && master->fieldIndex(masterFields.at(i).trimmed()) < 0)
+            throw EDatabaseError(QStringLiteral("%1: master field '%2' not found in %3")
+                                     .arg(m_name, masterFields.at(i), master->name()));
+        if (m_layout && fieldIndex(detailFields.at(i).trimmed()) < 0)
+            throw EDatabaseError(
+                QStringLiteral("%1: detail field '%2' not found").arg(m_name, detailFields.at(i)));
+    }
     if (m_master) {
         auto& list = m_master->m_details;
         list.erase(std::remove(list.begin(), list.end(), this), list.end());

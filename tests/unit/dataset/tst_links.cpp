@@ -195,6 +195,12 @@ private slots:
                                  m_export->setMasterSource(m_act.get(), {"BUTTON"}, {"NAAM"}));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError,
                                  m_act->setMasterSource(m_but.get(), {"NAME", "SCREEN"}, {"BUTTON"}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_act->setMasterSource(m_but.get(), {"NAAM"}, {"BUTTON"}));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, m_act->setMasterSource(m_but.get(), {"NAME"}, {"KNOP"}));
+        QCOMPARE(m_act->master(), m_but.get()); // a refused link leaves the old one
+        QVERIFY(m_export->locate("NAAM", "Morvik"));
+        QVERIFY(m_but->locate("NAME", "B1"));
+        QCOMPARE(m_act->recordCount(), 3);
     }
 };
 
