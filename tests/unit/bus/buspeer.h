@@ -36,6 +36,12 @@ public:
         });
     }
 
+    // The client sockets die with the server; they must not call back into a peer half gone.
+    ~GatewayPeer() override {
+        for (QTcpSocket* s : m_server.findChildren<QTcpSocket*>())
+            s->disconnect(this);
+    }
+
     [[nodiscard]] quint16 port() const { return m_server.serverPort(); }
     [[nodiscard]] int connections() const { return m_connections; }
     [[nodiscard]] int clientClosed() const { return m_clientClosed; }
