@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Window
+import Morvik.Ui
 
 // Start-up splash: shown while the modules are created; it lives until the program ends.
-Window {
+TSplashScreen {
     id: splash
     width: 558
     height: 413
-    flags: Qt.SplashScreen | Qt.FramelessWindowHint
     color: "black"
     visible: true
 

@@ -9,6 +9,7 @@
 class TImageFiles : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("The settings panel owns the folder list")
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
     Q_PROPERTY(int count READ count NOTIFY folderChanged)
 

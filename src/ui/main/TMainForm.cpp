@@ -77,7 +77,7 @@ TMainForm* TMainForm::instance() {
     return g_instance;
 }
 
-TMainForm* TMainForm::create(QQmlEngine*, QJSEngine*) {
+TMainForm* TMainFormSingleton::create(QQmlEngine*, QJSEngine*) {
     if (g_instance)
         QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;
@@ -171,6 +171,13 @@ void TMainForm::WisClick() {
 void TMainForm::LoadPicture(const QString& path) {
     // A missing file shows an empty photo page; the setting is kept for when it returns.
     set(m_pictureUrl, QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+QString TMainForm::photoSource() const {
+    if (m_pictureUrl.isEmpty())
+        return {};
+    return QStringLiteral("image://photo/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(m_pictureUrl.toLocalFile()));
 }
 
 TPanel* TMainForm::Panel(const QString& className) const {

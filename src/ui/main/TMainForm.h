@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <map>
 #include <memory>
 
@@ -37,8 +37,6 @@ struct TMainFormOptions {
 
 class TMainForm : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString caption READ caption NOTIFY stateChanged)
     Q_PROPERTY(QString activePage READ activePage NOTIFY stateChanged)
     Q_PROPERTY(QString innerPage READ innerPage NOTIFY stateChanged)
@@ -65,6 +63,7 @@ class TMainForm : public QObject {
     Q_PROPERTY(bool speedButtonsVisible READ speedButtonsVisible NOTIFY stateChanged)
     Q_PROPERTY(QString cleaningText READ cleaningText NOTIFY stateChanged)
     Q_PROPERTY(QUrl pictureUrl READ pictureUrl NOTIFY stateChanged)
+    Q_PROPERTY(QString photoSource READ photoSource NOTIFY stateChanged)
     Q_PROPERTY(bool settingsVisible READ settingsVisible NOTIFY stateChanged)
     Q_PROPERTY(QString messageText READ messageText NOTIFY stateChanged)
     Q_PROPERTY(bool messageVisible READ messageVisible NOTIFY stateChanged)
@@ -91,8 +90,6 @@ public:
     ~TMainForm() override;
 
     [[nodiscard]] static TMainForm* instance();
-    // QML's singleton: the instance that start-up created.
-    [[nodiscard]] static TMainForm* create(QQmlEngine*, QJSEngine*);
 
     // Plugs in the program's modules; services left empty stay offline.
     void SetServices(const MainFormServices& services);
@@ -188,6 +185,8 @@ public:
     [[nodiscard]] bool speedButtonsVisible() const { return m_speedButtonsVisible; }
     [[nodiscard]] QString cleaningText() const { return m_cleaningText; }
     [[nodiscard]] QUrl pictureUrl() const { return m_pictureUrl; }
+    // The picture through the scaling image provider ("image://photo/..."), empty without one.
+    [[nodiscard]] QString photoSource() const;
     [[nodiscard]] bool settingsVisible() const { return m_settingsVisible; }
     [[nodiscard]] QString messageText() const { return m_messageText; }
     [[nodiscard]] bool messageVisible() const { return m_messageVisible; }
@@ -311,4 +310,15 @@ private:
     bool m_connectAgain = false;
     int m_connectAgainTimer = 0;
     qint64 m_lastDay = 0;
+};
+
+// QML's singleton TMainForm: the instance that start-up created, never a new one.
+struct TMainFormSingleton {
+    Q_GADGET
+    QML_FOREIGN(TMainForm)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(TMainForm)
+
+public:
+    [[nodiscard]] static TMainForm* create(QQmlEngine*, QJSEngine*);
 };

@@ -1,6 +1,7 @@
 #include "ui/main/TSettingsPanel.h"
 
 #include "app/TMorvikAppIniSettings.h"
+#include "ui/main/TImageFiles.h"
 #include "ui/main/TMainForm.h"
 
 #include <QtGlobal>
@@ -16,7 +17,8 @@ const TSettingsPanel::ReturnChoice TSettingsPanel::kReturnChoices[7] = {{"Hoofds
 
 TSettingsPanel::TSettingsPanel(TMainForm& form)
     : QObject(&form)
-    , m_form(form) {}
+    , m_form(form)
+    , m_imageFiles(new TImageFiles(this)) {}
 
 void TSettingsPanel::SetVersionText(const QString& text) {
     set(m_versionText, text);

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+class TImageFiles;
 class TMainForm;
+Q_MOC_INCLUDE("ui/main/TImageFiles.h")
 
 class TSettingsPanel : public QObject {
     Q_OBJECT
@@ -30,6 +32,7 @@ class TSettingsPanel : public QObject {
     Q_PROPERTY(QString passwordText READ passwordText CONSTANT)
     Q_PROPERTY(bool upToDateVisible READ upToDateVisible NOTIFY changed)
     Q_PROPERTY(bool newVersionVisible READ newVersionVisible NOTIFY changed)
+    Q_PROPERTY(TImageFiles* imageFiles READ imageFiles CONSTANT)
 
 public:
     // The seven radio buttons under "Terugkeren naar:": caption and ReturnTab value.
@@ -89,6 +92,8 @@ public:
     [[nodiscard]] QString passwordText() const { return QStringLiteral("480927"); }
     [[nodiscard]] bool upToDateVisible() const { return m_upToDate; }
     [[nodiscard]] bool newVersionVisible() const { return m_newVersion; }
+    // The folder list of the picture dialog.
+    [[nodiscard]] TImageFiles* imageFiles() const { return m_imageFiles; }
 
     // The radio value that shows for a ReturnTab setting (unknown values select the main page).
     [[nodiscard]] static QString RadioFor(const QString& returnTab);
@@ -107,6 +112,7 @@ private:
     }
 
     TMainForm& m_form;
+    TImageFiles* m_imageFiles = nullptr;
     QString m_versionText;
     bool m_minimize = false;
     bool m_busMonitor = false;

@@ -2,6 +2,7 @@
 
 #include "app/log.h"
 #include "ui/main/TMainForm.h"
+#include "ui/main/photoprovider.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -20,10 +21,17 @@ MainWindowView::MainWindowView(TMainForm& form, QObject* parent)
 }
 
 bool MainWindowView::Load() {
+    // The module's files and qmldir live under qrc:/Morvik/Ui, so "import Morvik.Ui" looks there.
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_engine.addImageProvider(QStringLiteral("photo"), new PhotoProvider);
     m_engine.load(QUrl(QLatin1String(kMainQml)));
     const auto roots = m_engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    return m_window != nullptr;
+    if (!m_window)
+        return false;
+    connect(&m_form, &TMainForm::minimizeRequested, m_window, &QWindow::showMinimized);
+    connect(&m_form, &TMainForm::closeRequested, m_window, &QWindow::close);
+    return true;
 }
 
 void MainWindowView::Show(bool fullScreen) {
@@ -32,6 +40,7 @@ void MainWindowView::Show(bool fullScreen) {
     connect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::RunShowHandler,
             Qt::QueuedConnection);
     QTimer::singleShot(500, this, &MainWindowView::RunShowHandler);
+    m_window->setProperty("keepFullScreen", fullScreen);
     if (fullScreen)
         m_window->showFullScreen();
     else

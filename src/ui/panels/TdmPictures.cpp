@@ -196,7 +196,7 @@ TdmPictures* TdmPictures::instance() {
     return g_instance;
 }
 
-TdmPictures* TdmPictures::create(QQmlEngine*, QJSEngine*) {
+TdmPictures* TdmPicturesSingleton::create(QQmlEngine*, QJSEngine*) {
     if (g_instance)
         QJSEngine::setObjectOwnership(g_instance, QJSEngine::CppOwnership);
     return g_instance;

@@ -5,7 +5,7 @@
 #include <QJSEngine>
 #include <QObject>
 #include <QStringList>
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 #include <vector>
 
 class QQmlEngine;
@@ -20,8 +20,6 @@ enum class ImageList { ilTouchMob, ilTouch_W, ilTouch_BL, ilLogo, ilIcns };
 
 class TdmPictures : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QStringList ilTouchMob READ ilTouchMob CONSTANT)
     Q_PROPERTY(QStringList ilTouch_W READ ilTouch CONSTANT)
@@ -37,8 +35,6 @@ public:
     TdmPictures& operator=(const TdmPictures&) = delete;
 
     [[nodiscard]] static TdmPictures* instance();
-    // QML's singleton: the instance that start-up created.
-    [[nodiscard]] static TdmPictures* create(QQmlEngine*, QJSEngine*);
 
     [[nodiscard]] static const std::vector<TPicture>& List(ImageList list);
     // The glyph text of entry `index`, empty outside the list.
@@ -53,4 +49,15 @@ public:
 private:
     QString m_fontFamily;
     QStringList m_touchMob, m_touch, m_logo, m_icns;
+};
+
+// QML's singleton TdmPictures: the instance that start-up created, never a new one.
+struct TdmPicturesSingleton {
+    Q_GADGET
+    QML_FOREIGN(TdmPictures)
+    QML_SINGLETON
+    QML_NAMED_ELEMENT(TdmPictures)
+
+public:
+    [[nodiscard]] static TdmPictures* create(QQmlEngine*, QJSEngine*);
 };

@@ -84,8 +84,12 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
-        layoutDirection: Qt.RightToLeft
 
+        BarButton {
+            objectName: "btnExit"
+            picture: 9
+            onClicked: TMainForm.ExitButtonClick()
+        }
         BarButton {
             objectName: "btnSleep"
             picture: 11
@@ -93,11 +97,6 @@ Rectangle {
             glyphSize: 40
             bottomText: TMainForm.sleepLabel
             onClicked: TMainForm.PageButtonClick("tiWatch")
-        }
-        BarButton {
-            objectName: "btnExit"
-            picture: 9
-            onClicked: TMainForm.ExitButtonClick()
         }
     }
 

@@ -74,10 +74,9 @@ Item {
                 id: photo
                 objectName: "imgPhoto"
                 anchors.fill: parent
-                source: TMainForm.pictureUrl
+                source: TMainForm.photoSource
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                sourceSize.width: 1623
             }
         }
     }

@@ -12,10 +12,13 @@ Window {
     width: Theme.designWidth
     height: Theme.designHeight
 
+    // Off only for tools that show the window at a fixed size (tests, screenshots).
+    property bool keepFullScreen: true
+
     onActiveChanged: {
         if (window.active) {
             TMainForm.FormActivate();
-            if (window.visibility !== Window.FullScreen)
+            if (window.keepFullScreen && window.visibility !== Window.FullScreen)
                 window.showFullScreen();
         }
     }
@@ -30,16 +33,6 @@ Window {
     onXChanged: TMainForm.NotifyMoveOrResizeStarted()
     onYChanged: TMainForm.NotifyMoveOrResizeStarted()
     onClosing: close => close.accepted = TMainForm.CloseQuery()
-
-    Connections {
-        target: TMainForm
-        function onMinimizeRequested() {
-            window.showMinimized();
-        }
-        function onCloseRequested() {
-            window.close();
-        }
-    }
 
     // The design area: as large as the window in design pixels, scaled by one factor so nothing
     // is distorted; anchors stretch it to the screen's proportions.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Morvik.Ui
 
 // A modal message box with the text the main window shows (for example a row the server refused).
@@ -8,8 +9,10 @@ Popup {
     objectName: "messageBox"
     modal: true
     closePolicy: Popup.NoAutoClose
-    anchors.centerIn: Overlay.overlay
+    visible: TMainForm.messageVisible
+    anchors.centerIn: T.Overlay.overlay
     width: 640
+    height: column.implicitHeight + 56
     padding: 28
 
     background: Rectangle {
@@ -17,11 +20,32 @@ Popup {
         color: Theme.surfaceRaised
         border.color: Theme.stroke
     }
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: "#99000000"
     }
 
-    contentItem: Column {
+    component AccentButton: Button {
+        id: accent
+        width: 160
+        height: 64
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        contentItem: Text {
+            text: accent.text
+            font: accent.font
+            color: "white"
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: Theme.radius
+            color: accent.pressed ? "#1873cc" : Theme.accent
+        }
+    }
+
+    Column {
+        id: column
+        width: parent.width
         spacing: 24
         Text {
             objectName: "lblMessage"
@@ -32,37 +56,11 @@ Popup {
             font.family: Theme.fontFamily
             font.pixelSize: 22
         }
-        Button {
-            id: ok
+        AccentButton {
             objectName: "btnMessageOk"
             anchors.right: parent.right
-            width: 160
-            height: 64
             text: "OK"
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
             onClicked: TMainForm.CloseMessage()
-            contentItem: Text {
-                text: ok.text
-                font: ok.font
-                color: "white"
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
-            background: Rectangle {
-                radius: Theme.radius
-                color: ok.pressed ? "#1873cc" : Theme.accent
-            }
-        }
-    }
-
-    Connections {
-        target: TMainForm
-        function onStateChanged() {
-            if (TMainForm.messageVisible && !box.visible)
-                box.open();
-            else if (!TMainForm.messageVisible && box.visible)
-                box.close();
         }
     }
 }

@@ -25,6 +25,6 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
-        width: host.centred && loader.item ? Math.min(loader.item.implicitWidth, host.width) : host.width
+        width: host.centred && loader.item ? Math.min((loader.item as Item).implicitWidth, host.width) : host.width
     }
 }

@@ -1,5 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Morvik.Ui
 
 // The picture dialog of "Wijzigen": walk folders (from the root) and pick an image file.
@@ -12,14 +14,14 @@ Popup {
     property string selected: ""
 
     modal: true
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: 760
     height: 600
     padding: 20
     onAboutToShow: {
         dialog.selected = "";
-        files.Open("/");
+        dialog.files.Open("/");
     }
 
     background: Rectangle {
@@ -28,9 +30,7 @@ Popup {
         border.color: Theme.stroke
     }
 
-    TImageFiles {
-        id: files
-    }
+    readonly property TImageFiles files: TMainForm.settings.imageFiles
 
     component DialogButton: Button {
         id: db
@@ -52,7 +52,8 @@ Popup {
         }
     }
 
-    contentItem: Item {
+    Item {
+        anchors.fill: parent
         Text {
             id: title
             text: "Selecteer een afbeelding"
@@ -71,12 +72,12 @@ Popup {
                 objectName: "btnFolderUp"
                 width: 56
                 text: "\u2191"
-                onClicked: files.Up()
+                onClicked: dialog.files.Up()
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 64
-                text: files.folder
+                text: dialog.files.folder
                 elide: Text.ElideMiddle
                 color: Theme.textDim
                 font.family: Theme.fontFamily
@@ -92,7 +93,7 @@ Popup {
             anchors.bottomMargin: 12
             width: parent.width
             clip: true
-            model: files
+            model: dialog.files
             delegate: Rectangle {
                 id: entry
                 required property string name
@@ -115,7 +116,7 @@ Popup {
                     anchors.fill: parent
                     onClicked: {
                         if (entry.isFolder)
-                            files.Open(entry.path);
+                            dialog.files.Open(entry.path);
                         else
                             dialog.selected = entry.path;
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Morvik.Ui
@@ -73,10 +74,9 @@ Rectangle {
                     Image {
                         objectName: "imgPreview"
                         anchors.fill: parent
-                        source: TMainForm.pictureUrl
+                        source: TMainForm.photoSource
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
-                        sourceSize.width: 400
                     }
                 }
                 Text {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Morvik.Ui
@@ -61,7 +62,6 @@ SettingsBox {
             anchors.right: pick.left
             anchors.rightMargin: 6
             text: box.settings.addressText
-            inputMethodHints: Qt.ImhPreferNumbers
             onTextEdited: box.settings.SetAddressText(address.text)
         }
         SmallButton {
@@ -133,7 +133,6 @@ SettingsBox {
             anchors.rightMargin: 6
             text: box.settings.portText
             placeholderText: "10013"
-            inputMethodHints: Qt.ImhDigitsOnly
             onTextEdited: box.settings.SetPortText(port.text)
         }
         SmallButton {

@@ -44,14 +44,13 @@ Item {
         }
 
         contentItem: TextInput {
-            text: spin.textFromValue(spin.value, spin.locale)
+            text: String(spin.value)
             font: spin.font
             color: Theme.text
-            horizontalAlignment: Qt.AlignHCenter
-            verticalAlignment: Qt.AlignVCenter
+            horizontalAlignment: TextInput.AlignHCenter
+            verticalAlignment: TextInput.AlignVCenter
             readOnly: !spin.editable
             validator: spin.validator
-            inputMethodHints: Qt.ImhDigitsOnly
         }
         up.indicator: Rectangle {
             x: spin.width - width

@@ -79,19 +79,7 @@ Rectangle {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
-        layoutDirection: Qt.RightToLeft
 
-        BarButton {
-            objectName: "btnSettings"
-            picture: 10
-            onClicked: TMainForm.SettingsButtonClick()
-        }
-        BarButton {
-            objectName: "btnMinimize"
-            visible: TMainForm.minimizeButtonVisible
-            picture: 8
-            onClicked: TMainForm.MinimizeButtonClick()
-        }
         BarButton {
             objectName: "btnRestore"
             visible: TMainForm.restoreButtonVisible
@@ -103,6 +91,17 @@ Rectangle {
             topText: "Verbinding"
             bottomText: "herstellen"
             onClicked: TMainForm.RestoreButtonClick()
+        }
+        BarButton {
+            objectName: "btnMinimize"
+            visible: TMainForm.minimizeButtonVisible
+            picture: 8
+            onClicked: TMainForm.MinimizeButtonClick()
+        }
+        BarButton {
+            objectName: "btnSettings"
+            picture: 10
+            onClicked: TMainForm.SettingsButtonClick()
         }
     }
 }
