@@ -111,20 +111,18 @@ bool ClientDataSet::locate(const QString& fieldNames, const QVariantList& values
     }
     ensureCursor();
     const IndexSpec& s = idx.spec;
-    const auto lo =
-        std::lower_bound(idx.rows.begin(), idx.rows.end(), key,
-                         [&s](Row* r, const std::vector<Value>& k) { return s.compareKey(*r, k) < 0; });
     // Keys are mostly unique: walk forward over the equal ones instead of a second search.
-    constexpr long MaxCandidates = 64;
-    auto hi = lo;
-    while (hi != idx.rows.end() && hi - lo <= MaxCandidates && s.compareKey(**hi, key) == 0)
+    constexpr size_t MaxCandidates = 64;
+    const size_t lo = idx.lowerBound(0, idx.rows.size(), key);
+    size_t hi = lo;
+    while (hi < idx.rows.size() && hi - lo <= MaxCandidates && idx.compareAt(hi, key) == 0)
         ++hi;
     if (lo == hi)
         return false;
     int best = -1;
     if (hi - lo <= MaxCandidates) {
-        for (auto it = lo; it != hi; ++it) {
-            const int p = posOf(*it);
+        for (size_t i = lo; i < hi; ++i) {
+            const int p = posOf(idx.rows[i]);
             if (p >= 0 && (best < 0 || p < best)) {
                 best = p;
                 if (!m_view.index && !m_view.materialized)

@@ -93,16 +93,13 @@ bool ClientDataSet::ensureView() {
     if (m_master && m_linkEmpty) {
         v.hi = 0;
     } else if (v.index) {
-        const auto& rows = v.index->rows;
-        const IndexSpec& s = v.index->spec;
+        const SortedIndex& idx = *v.index;
         const auto narrow = [&](const std::vector<Value>& from, const std::vector<Value>& to) {
-            const auto b = rows.begin() + v.lo, e = rows.begin() + v.hi;
-            const auto l = std::lower_bound(
-                b, e, from, [&s](Row* r, const std::vector<Value>& k) { return s.compareKey(*r, k) < 0; });
-            const auto u = std::upper_bound(
-                l, e, to, [&s](const std::vector<Value>& k, Row* r) { return s.compareKey(*r, k) > 0; });
-            v.lo = int(l - rows.begin());
-            v.hi = int(u - rows.begin());
+            if (from.empty() || to.empty())
+                return;
+            const size_t l = idx.lowerBound(size_t(v.lo), size_t(v.hi), from);
+            v.hi = int(idx.upperBound(l, size_t(v.hi), to));
+            v.lo = int(l);
         };
         if (m_master)
             narrow(m_linkKey, m_linkKey);

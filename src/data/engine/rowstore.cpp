@@ -45,14 +45,43 @@ int IndexSpec::compare(const Row& a, const Row& b) const {
     return 0;
 }
 
-int IndexSpec::compareKey(const Row& row, const std::vector<Value>& key) const {
+int IndexSpec::compareKey(const Row& row, const std::vector<Value>& key, size_t from) const {
     const size_t n = std::min(key.size(), columns.size());
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = from; i < n; ++i) {
         const int c = Values::compare(types[i], row.values[size_t(columns[i])], key[i], caseInsensitive);
         if (c != 0)
             return descending ? -c : c;
     }
     return 0;
+}
+
+int SortedIndex::compareAt(size_t i, const std::vector<Value>& key) const {
+    int c = Values::compare(spec.types[0], leading[i], key[0], spec.caseInsensitive);
+    if (c != 0)
+        return spec.descending ? -c : c;
+    return key.size() > 1 ? spec.compareKey(*rows[i], key, 1) : 0;
+}
+
+size_t SortedIndex::lowerBound(size_t from, size_t to, const std::vector<Value>& key) const {
+    while (from < to) {
+        const size_t mid = from + (to - from) / 2;
+        if (compareAt(mid, key) < 0)
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
+}
+
+size_t SortedIndex::upperBound(size_t from, size_t to, const std::vector<Value>& key) const {
+    while (from < to) {
+        const size_t mid = from + (to - from) / 2;
+        if (compareAt(mid, key) <= 0)
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
 }
 
 RowStore::RowStore(FieldLayoutPtr layout)
@@ -121,6 +150,10 @@ void RowStore::refresh(SortedIndex& index) {
     const IndexSpec& spec = index.spec;
     std::sort(index.rows.begin(), index.rows.end(),
               [&spec](const Row* a, const Row* b) { return spec.less(a, b); });
+    index.leading.resize(index.rows.size());
+    if (!spec.columns.empty())
+        for (size_t i = 0; i < index.rows.size(); ++i)
+            index.leading[i] = index.rows[i]->values[size_t(spec.columns[0])];
     index.builtAt = m_clock;
 }
 

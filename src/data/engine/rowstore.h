@@ -37,7 +37,7 @@ struct IndexSpec {
     // Orders two rows by the fields only.
     [[nodiscard]] int compare(const Row& a, const Row& b) const;
     // Orders a row against key values for the first key.size() fields.
-    [[nodiscard]] int compareKey(const Row& row, const std::vector<Value>& key) const;
+    [[nodiscard]] int compareKey(const Row& row, const std::vector<Value>& key, size_t from = 0) const;
     // The strict total order of the index: fields, then fetch order.
     [[nodiscard]] bool less(const Row* a, const Row* b) const {
         const int c = compare(*a, *b);
@@ -48,7 +48,14 @@ struct IndexSpec {
 struct SortedIndex {
     IndexSpec spec;
     std::vector<Row*> rows;
+    std::vector<Value> leading; // each row's first index field, side by side: searches stay in one array
     quint64 builtAt = 0;
+
+    // Orders entry i against `key` (at least one value), like IndexSpec::compareKey.
+    [[nodiscard]] int compareAt(size_t i, const std::vector<Value>& key) const;
+    // The run [lower, upper) of entries within [from, to) whose leading fields equal `key`.
+    [[nodiscard]] size_t lowerBound(size_t from, size_t to, const std::vector<Value>& key) const;
+    [[nodiscard]] size_t upperBound(size_t from, size_t to, const std::vector<Value>& key) const;
 };
 
 class RowStore {
