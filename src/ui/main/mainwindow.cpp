@@ -56,7 +56,8 @@ void MainWindowView::RunShowHandler() {
     m_form.FormShow();
 }
 
-int RunMainWindow(QGuiApplication& app, TMainForm& form) {
+int RunMainWindow(QGuiApplication& app, TMainForm& form, const MainFormModules& modules) {
+    TMainFormWiring wiring(form, modules);
     MainWindowView view(form);
     if (!view.Load()) {
         Log::Send(QStringLiteral("The main window could not be loaded"));

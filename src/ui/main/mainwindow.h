@@ -3,7 +3,8 @@
 // start-up created, shows it full screen and runs the controller's show handler once the first
 // frame is on the screen.
 
-#include <QElapsedTimer>
+#include "ui/main/mainformwiring.h"
+
 #include <QObject>
 #include <QQmlApplicationEngine>
 
@@ -40,6 +41,7 @@ private:
     bool m_shown = false;
 };
 
-// For the program entry: shows the main window of `form`, runs the event loop until the window
-// has closed, and returns the loop's exit code (1 when the window could not be loaded).
-int RunMainWindow(QGuiApplication& app, TMainForm& form);
+// For the program entry: plugs the modules into `form`, shows its window, runs the event loop
+// until the window has closed, and returns the loop's exit code (1 when the window could not be
+// loaded). Modules left empty keep that part of the window offline.
+int RunMainWindow(QGuiApplication& app, TMainForm& form, const MainFormModules& modules = {});
