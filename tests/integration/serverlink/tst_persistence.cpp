@@ -20,18 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+#include "logfile.h"
 
-QStringList logLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.isEmpty())
-            out << QString::fromUtf8(line.mid(line.indexOf("] ") + 2));
-    return out;
-}
+namespace {
 
 int dataFieldCount(const TableDef& t) {
     int n = 0;
@@ -106,7 +97,7 @@ private slots:
         QVERIFY(m_ds->sqlZVK.connected());
         QCOMPARE(m_ds->sqlZVK.Params.Port, QString::number(m_server->busPort() + 1));
         Log::Flush();
-        QVERIFY(logLines(logFile()).contains(
+        QVERIFY(LogMessages(logFile()).contains(
             QStringLiteral("Connect SQLZVK: 127.0.0.1, %1").arg(m_server->busPort() + 1)));
         for (ClientDataSet* ds : dm().dataSets())
             if (!ds->providerName().isEmpty())
@@ -114,14 +105,14 @@ private slots:
     }
 
     void emptyHostKeepsParametersAndLogsNothing() {
-        const QStringList before = (Log::Flush(), logLines(logFile()));
+        const QStringList before = (Log::Flush(), LogMessages(logFile()));
         m_ds->Connect2DS_ZVK("", 10012, "x", "y");
         QCOMPARE(m_ds->sqlZVK.Params.HostName, QStringLiteral("localhost"));
         QCOMPARE(m_ds->sqlZVK.Params.Port, QStringLiteral("40013"));
         QVERIFY(m_ds->sqlZVK.Params.ConnectTimeOut.isEmpty());
         QCOMPARE(dm().cdsRTC().provider(), static_cast<Provider*>(&m_ds->dspcZVK));
         Log::Flush();
-        QCOMPARE(logLines(logFile()), before);
+        QCOMPARE(LogMessages(logFile()), before);
     }
 
     void wrongPasswordIsRefused() {
@@ -167,7 +158,7 @@ private slots:
         QCOMPARE(dm().UpdateNr, before + 1);
         QCOMPARE(serverUpdateNr(), before + 1);
         Log::Flush();
-        QVERIFY(logLines(logFile()).contains(QStringLiteral("Update lokaal: %1").arg(before + 1)));
+        QVERIFY(LogMessages(logFile()).contains(QStringLiteral("Update lokaal: %1").arg(before + 1)));
 
         TOpenDataSets::RTCSave(); // refetch: the server holds the change
         QVERIFY(rtc.locate("RTCID", key));
@@ -229,14 +220,14 @@ private slots:
             if (!ds->providerName().isEmpty())
                 QVERIFY2(!ds->isActive(), qPrintable(ds->name()));
         Log::Flush();
-        QVERIFY(logLines(logFile()).contains("Sql Connected"));
+        QVERIFY(LogMessages(logFile()).contains("Sql Connected"));
     }
 
     void saveAllWithoutLinkOrProjectFolderDoesNothing() {
-        const QStringList before = (Log::Flush(), logLines(logFile()));
+        const QStringList before = (Log::Flush(), LogMessages(logFile()));
         TOpenDataSets::SaveAllXML();
         Log::Flush();
-        QCOMPARE(logLines(logFile()), before);
+        QCOMPARE(LogMessages(logFile()), before);
     }
 
     void savingAClosedTableOpensIt() {
@@ -251,7 +242,7 @@ private slots:
         TOpenDataSets::KQLOpen(); // link not connected
         QVERIFY(!dm().cdsKQL().isActive());
         Log::Flush();
-        const QStringList lines = logLines(logFile());
+        const QStringList lines = LogMessages(logFile());
         QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
             return l.startsWith("TOpenDataSets, opening \rEServerError, ");
         }));
@@ -285,7 +276,7 @@ private slots:
         QVERIFY(dm().cdsMemberState().isActive());
         QCOMPARE(dm().cdsMemberState().recordCount(), 0);
         Log::Flush();
-        const QStringList lines = logLines(logFile());
+        const QStringList lines = LogMessages(logFile());
         QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
             return l.startsWith("ReloadMemberState: EServerError, ");
         }));

@@ -8,20 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "logfile.h"
+
 #include <csignal>
 
 namespace {
-
-QStringList messages(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList out;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (!line.isEmpty())
-            out << QString::fromUtf8(line.mid(line.indexOf("] ") + 2));
-    return out;
-}
 
 QString today() {
     return QDate::currentDate().toString("yyyy-MM-dd");
@@ -61,29 +52,29 @@ private slots:
     void firstStartSecondInstanceAndOrderlyEnd() {
         QProcess* first = start();
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(messages(dayLog()).contains("Morvik" + today() + ".csl"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(LogMessages(dayLog()).contains("Morvik" + today() + ".csl"), 10000);
 
         QVERIFY(QDir(m_home + "/VELD").exists());
         QVERIFY(QDir(m_home + "/bagger").exists());
         QVERIFY(QFile::exists(m_home + "/Quintara/Morvik.ini"));
         QVERIFY(!QDir(m_home + "/Quintara/ZVKExport").exists());
 
-        const QStringList startup = messages(startupLog());
+        const QStringList startup = LogMessages(startupLog());
         QVERIFY(startup.value(0).startsWith("-----"));
         QCOMPARE(startup.value(1), QStringLiteral("Application Started!"));
         QVERIFY(startup.indexOf("System information") > 1);
         QVERIFY(startup.indexOf("Version information") > startup.indexOf("System information"));
-        QCOMPARE(messages(dayLog()).value(0), "Morvik" + today() + ".csl");
+        QCOMPARE(LogMessages(dayLog()).value(0), "Morvik" + today() + ".csl");
 
         // A second instance ends at once with 0 and writes nothing.
-        const QStringList dayBefore = messages(dayLog());
-        const QStringList startupBefore = messages(startupLog());
+        const QStringList dayBefore = LogMessages(dayLog());
+        const QStringList startupBefore = LogMessages(startupLog());
         QProcess* second = start();
         QVERIFY(second->waitForFinished(10000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QCOMPARE(messages(dayLog()), dayBefore);
-        QCOMPARE(messages(startupLog()), startupBefore);
+        QCOMPARE(LogMessages(dayLog()), dayBefore);
+        QCOMPARE(LogMessages(startupLog()), startupBefore);
 
         ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
         QVERIFY(first->waitForFinished(10000));
@@ -93,7 +84,7 @@ private slots:
 
     void lockIsReleasedWhenTheFirstIsKilled() {
         const QString marker = "Morvik" + today() + ".csl";
-        const auto starts = [&] { return messages(dayLog()).count(marker); };
+        const auto starts = [&] { return LogMessages(dayLog()).count(marker); };
         const qsizetype before = starts();
         QProcess* first = start();
         QTRY_COMPARE_WITH_TIMEOUT(starts(), before + 1, 10000); // it holds the lock now
