@@ -30,6 +30,9 @@ Item {
         objectName: row.objectName + "Switch"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        padding: 0
+        implicitWidth: 64
+        implicitHeight: 36
         checked: row.value
         onToggled: {
             row.toggledTo(toggle.checked);
@@ -38,7 +41,7 @@ Item {
         indicator: Rectangle {
             implicitWidth: 64
             implicitHeight: 36
-            x: toggle.leftPadding
+            x: 0
             y: (toggle.height - height) / 2
             radius: 18
             color: toggle.checked ? Theme.accent : "#2c323a"
