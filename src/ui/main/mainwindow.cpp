@@ -37,8 +37,7 @@ bool MainWindowView::Load() {
 void MainWindowView::Show(bool fullScreen) {
     if (!m_window)
         return;
-    connect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::RunShowHandler,
-            Qt::QueuedConnection);
+    connect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::FirstFrame, Qt::QueuedConnection);
     QTimer::singleShot(500, this, &MainWindowView::RunShowHandler);
     m_window->setProperty("keepFullScreen", fullScreen);
     if (fullScreen)
@@ -47,12 +46,16 @@ void MainWindowView::Show(bool fullScreen) {
         m_window->show();
 }
 
+void MainWindowView::FirstFrame() {
+    disconnect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::FirstFrame);
+    emit firstFrame();
+    RunShowHandler();
+}
+
 void MainWindowView::RunShowHandler() {
     if (m_shown)
         return;
     m_shown = true;
-    disconnect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::RunShowHandler);
-    emit firstFrame();
     m_form.FormShow();
 }
 

@@ -30,9 +30,11 @@ public:
     static constexpr const char* kMainQml = "qrc:/Morvik/Ui/main/qml/MainWindow.qml";
 
 signals:
+    // The window's first frame is on the screen.
     void firstFrame();
 
 private:
+    void FirstFrame();
     void RunShowHandler();
 
     TMainForm& m_form;
