@@ -1,5 +1,8 @@
 #include "ui/main/mainformwiring.h"
 
+#include "app/errors.h"
+#include "app/networkscope.h"
+
 #include "bus/TBusTelegramHandler.h"
 #include "bus/TdmBusConnection.h"
 #include "bus/TdmFindServers.h"
@@ -12,11 +15,23 @@
 
 namespace {
 
+// Under --loopback the panel reaches nothing beyond 127.0.0.0/8, whatever address the settings
+// hold: no connection attempt, and no name look-up either.
+void CheckScope(const QString& host) {
+    if (!NetworkScope::loopback())
+        return;
+    const QHostAddress address(host.trimmed());
+    if (address.isLoopback() || host.trimmed().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return;
+    throw EServerError(QStringLiteral("%1 is no loopback address (--loopback)").arg(host));
+}
+
 class ServerLink final : public IServerLink {
 public:
     explicit ServerLink(TdmDSConnection& ds)
         : m_ds(ds) {}
     void Connect(const QString& host, int busPort, const QString& password, const QString& user) override {
+        CheckScope(host);
         m_ds.Connect2DS_ZVK(host, busPort, password, user);
         m_ds.sqlZVK.setConnected(true);
     }
@@ -124,6 +139,7 @@ public:
         m_bus.EraseBusMonitor = h.EraseBusMonitor;
     }
     void SetConnection(const QString& host, int port, bool openingSequence) override {
+        CheckScope(host);
         // A port outside 1..65535 cannot be reached; the link then simply stays down.
         m_bus.SetConnection(host, quint16(port > 0 && port <= 65535 ? port : 0), openingSequence);
     }

@@ -7,6 +7,7 @@
 #include "app/TMorvikAppIniSettings.h"
 #include "app/TdmTheLocations.h"
 #include "app/log.h"
+#include "app/networkscope.h"
 #include "bus/TdmBusConnection.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
@@ -141,6 +142,30 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(form().logoIndex(), 5, 3000);
         form().LogoClick();
         QTRY_COMPARE_WITH_TIMEOUT(form().logoIndex(), 4, 3000);
+    }
+
+    void underLoopbackNoOtherAddressIsTried() {
+        NetworkScope::setLoopback(true);
+        form().SettingsButtonClick();
+        form().settings()->SetAddressText("192.168.1.250");
+        form().settings()->OkClick();
+        QVERIFY(form().settingsVisible()); // the reconnect failed
+        QVERIFY(!m_ds->sqlZVK.connected());
+        form().settings()->CloseClick(); // connects the bus to the setting: refused as well
+        QCOMPARE(m_bus->Host(), QStringLiteral("127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(form().logoIndex(), 5, 3000);
+        Log::Flush();
+        QFile log(QDir(Log::Folder()).filePath(Log::FileName()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains(
+            "ConnectToZVK: EServerError, 192.168.1.250 is no loopback address (--loopback)"));
+
+        form().settings()->SetAddressText("127.0.0.1");
+        form().settings()->OkClick();
+        QVERIFY(m_ds->sqlZVK.connected());
+        QVERIFY(!form().settingsVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(form().logoIndex(), 4, 3000);
+        NetworkScope::setLoopback(false);
     }
 
     void thePollFindsNothingNewThenLosesTheServer() {
