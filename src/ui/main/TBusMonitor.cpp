@@ -1,6 +1,11 @@
 #include "ui/main/TBusMonitor.h"
 
 void TBusMonitor::Add(const QString& line) {
+    if (count() >= kMaxLines) {
+        beginRemoveRows({}, 0, 0);
+        m_lines.removeFirst();
+        endRemoveRows();
+    }
     beginInsertRows({}, count(), count());
     m_lines << line;
     endInsertRows();

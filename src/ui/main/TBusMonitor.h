@@ -1,6 +1,7 @@
 #pragma once
-// The lines of the bus-monitor pane. Lines are only added (by the received-telegram handler) and
-// cleared all at once ("Wis" or the bus connection's EraseBusMonitor).
+// The lines of the bus-monitor pane. Lines are added by the received-telegram handler and
+// cleared all at once ("Wis" or the bus connection's EraseBusMonitor); beyond kMaxLines the
+// oldest line goes, so a panel that runs for months on a busy bus keeps its memory.
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -13,6 +14,8 @@ class TBusMonitor : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
+    static constexpr int kMaxLines = 10000;
+
     using QAbstractListModel::QAbstractListModel;
 
     void Add(const QString& line);

@@ -252,6 +252,15 @@ private slots:
         QCOMPARE(form().busMonitor()->count(), 0);
     }
 
+    void theBusMonitorKeepsTheNewestLines() {
+        f.create();
+        for (int i = 0; i <= TBusMonitor::kMaxLines; ++i)
+            form().AddBusMonitorLine(QString::number(i));
+        QCOMPARE(form().busMonitor()->count(), TBusMonitor::kMaxLines);
+        QCOMPARE(form().busMonitor()->Lines().first(), QStringLiteral("1"));
+        QCOMPARE(form().busMonitor()->Lines().last(), QString::number(TBusMonitor::kMaxLines));
+    }
+
     void theRestoreButtonReconnectsAndReloads() {
         f.create(MainFormFixture::connectedIni("ReturnTab=RetBut\r\n"));
         form().FormShow();
