@@ -3,6 +3,10 @@
 
 #include "serverprocess.h"
 
+#include "data/schema/schema.h"
+#include "store/providerfetch.h"
+#include "store/sqlstore.h"
+
 #include <QCoreApplication>
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
@@ -105,6 +109,17 @@ void BM_FetchMembers(benchmark::State& state) {
     state.counters["bytes"] = double(bytes);
 }
 BENCHMARK(BM_FetchMembers)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// The same fetch without HTTP: the database read and the JSON text, in this process.
+void BM_FetchMembersServerSide(benchmark::State& state) {
+    SqlStore store(g_server->dbFile());
+    const TableDef* members = FindTable("cdsMembers");
+    int rows = 0;
+    for (auto _ : state)
+        rows = ProviderFetch::Fetch(store, *members).rows;
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_FetchMembersServerSide)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 } // namespace
 

@@ -86,24 +86,32 @@ std::optional<QVariant> FromJson(const FieldDef& field, const QJsonValue& json, 
     return wrong();
 }
 
-void AppendJsonString(QByteArray& out, const QString& text) {
+void AppendJsonUtf8(QByteArray& out, const char* utf8, qsizetype size) {
     static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
     out.append('"');
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.append('\\');
-            out.append(c);
-        } else if (u < 0x20) {
+    qsizetype plain = 0; // start of the run of bytes that need no escape
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto u = static_cast<unsigned char>(utf8[i]);
+        if (u >= 0x20 && u != '"' && u != '\\')
+            continue;
+        out.append(utf8 + plain, i - plain);
+        if (u < 0x20) {
             out.append("\\u00");
             out.append(hex[u >> 4]);
             out.append(hex[u & 15]);
         } else {
-            out.append(c);
+            out.append('\\');
+            out.append(char(u));
         }
+        plain = i + 1;
     }
+    out.append(utf8 + plain, size - plain);
     out.append('"');
+}
+
+void AppendJsonString(QByteArray& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    AppendJsonUtf8(out, utf8.constData(), utf8.size());
 }
 
 void AppendJson(QByteArray& out, const FieldDef& field, const QVariant& stored) {

@@ -23,5 +23,7 @@ void AppendJson(QByteArray& out, const FieldDef& field, const QVariant& stored);
 
 // Appends `text` as a JSON string literal.
 void AppendJsonString(QByteArray& out, const QString& text);
+// The same for UTF-8 bytes as the database hands them out.
+void AppendJsonUtf8(QByteArray& out, const char* utf8, qsizetype size);
 
 } // namespace FieldCodec

@@ -4,6 +4,7 @@
 #include "data/schema/schema.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -46,6 +47,13 @@ SqlStore::~SqlStore() {
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
+}
+
+sqlite3* SqlStore::handle() const {
+    const QVariant h = m_db.driver()->handle();
+    if (qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw EStoreError(QStringLiteral("the database driver gives no SQLite handle"));
+    return *static_cast<sqlite3* const*>(h.constData());
 }
 
 QString SqlStore::tableName(const TableDef& table) {

@@ -7,6 +7,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 class SqlStore {
 public:
     // Opens (creating when missing) the database file and every table; throws EStoreError.
@@ -17,6 +19,8 @@ public:
 
     [[nodiscard]] QSqlDatabase& db() { return m_db; }
     [[nodiscard]] const QString& file() const { return m_file; }
+    // The connection's SQLite handle, for the reads where Qt's value wrapping is too slow.
+    [[nodiscard]] sqlite3* handle() const;
 
     // True when no provider table holds a row (a new or emptied database).
     [[nodiscard]] bool isEmpty();
