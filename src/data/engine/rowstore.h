@@ -28,7 +28,7 @@ struct IndexSpec {
     bool descending = false;
     bool caseInsensitive = false;
 
-    // Builds the spec for `names` ("GROUP;Address"); throws EDatabaseError for an unknown or a
+    // Builds the IndexSpec for `names` ("GROUP;Address"); throws EDatabaseError for an unknown or a
     // calculated field.
     static IndexSpec make(const FieldLayout& layout, const QStringList& names, bool descending,
                           bool caseInsensitive, const QString& dataSetName);

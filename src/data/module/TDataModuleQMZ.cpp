@@ -143,10 +143,9 @@ void TDataModuleQMZ::cdsAfterPostOrDelete(ClientDataSet& dataSet) {
 }
 
 ReconcileAction TDataModuleQMZ::cdsReconcileError(ClientDataSet& dataSet, const ReconcileError& error) {
+    Log::Send(QStringLiteral("%1: %2").arg(dataSet.name(), error.message));
     if (ShowMessage)
         ShowMessage(error.message);
-    else
-        Log::Send(QStringLiteral("%1: %2").arg(dataSet.name(), error.message));
     // The user has been told; the row goes back to what the server holds, so that the refused
     // change does not come back with every later write.
     return ReconcileAction::Cancel;

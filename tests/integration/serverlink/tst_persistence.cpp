@@ -204,6 +204,8 @@ private slots:
         QCOMPARE(m_shown.size(), 1);
         QVERIFY(!m_shown.first().isEmpty());
         QCOMPARE(players.changeCount(), 0); // cancelled, not retried with every later write
+        Log::Flush();
+        QVERIFY(LogMessages(logFile()).contains("cdsNuvoPlayers: " + m_shown.first()));
         TOpenDataSets::NuvoPlayersSave();
         QCOMPARE(players.recordCount(), rowsBefore - 1);
         QVERIFY(!players.locate("NUVOPLAYERSID", key));
