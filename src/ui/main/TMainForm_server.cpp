@@ -62,6 +62,8 @@ void TMainForm::FormShow() {
         }
     }
     m_loading = false;
+    if (m_services.browsers->ContextInitialized())
+        EnableBrowserButtons();
 }
 
 void TMainForm::ConnectToServer() {

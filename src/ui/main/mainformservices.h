@@ -107,6 +107,8 @@ public:
 class IBrowserTabs {
 public:
     virtual ~IBrowserTabs() = default;
+    // The browser engine's global context is initialised (its ready message may have come early).
+    [[nodiscard]] virtual bool ContextInitialized() = 0;
     // Asks every tab's browser to close; true when there was at least one tab.
     virtual bool CloseAllBrowsers() = 0;
     virtual void ToggleTabStrip() = 0;

@@ -49,6 +49,7 @@ struct OfflineServices final : IServerLink,
     [[nodiscard]] std::optional<QList<FoundServer>> FoundServers() override { return std::nullopt; }
 
     // IBrowserTabs
+    [[nodiscard]] bool ContextInitialized() override { return false; }
     bool CloseAllBrowsers() override { return false; }
     void ToggleTabStrip() override {}
     void ShowActiveBrowser() override {}

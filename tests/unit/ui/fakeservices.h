@@ -187,6 +187,8 @@ public:
 class FakeBrowsers final : public IBrowserTabs {
 public:
     int tabs = 0;
+    bool engineReady = false;
+    [[nodiscard]] bool ContextInitialized() override { return engineReady; }
     int closeAll = 0, toggles = 0, showActive = 0, moves = 0;
     QList<int> destroyed, parentsFreed;
     bool CloseAllBrowsers() override {

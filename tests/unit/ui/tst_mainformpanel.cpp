@@ -351,6 +351,14 @@ private slots:
         QCOMPARE(fakes().browsers.showActive, 1);
     }
 
+    void aBrowserEngineReadyBeforeTheWindowEnablesTheTabButtons() {
+        f.create();
+        fakes().browsers.engineReady = true;
+        form().FormShow();
+        QVERIFY(form().browserButtonsEnabled());
+        QCOMPARE(form().caption(), QStringLiteral("FMX Tabbed Browser"));
+    }
+
     void restoringFromMinimisedShowsTheActiveBrowser() {
         f.create();
         form().UpdateCustomWindowState(1);
