@@ -1,33 +1,14 @@
 #include "modules/memberdirectory.h"
 
 #include "app/errors.h"
+#include "data/module/TSelectedMemberData.h"
 #include "store/sqlstore.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 bool StatusPossible(int memberType, int address) {
-    switch (memberType) {
-    case 3:
-    case 5:
-    case 17:
-    case 31:
-    case 33:
-    case 219:
-    case 222:
-    case 223:
-    case 230:
-        return false;
-    case 19:
-        return address >= 221 && address <= 228;
-    default:
-        break;
-    }
-    if (memberType >= 6 && memberType <= 16)
-        return false;
-    if (memberType >= 21 && memberType <= 29)
-        return false;
-    return true;
+    return TSelectedMemberData::StatusPossible(memberType, address);
 }
 
 void MemberDirectory::load(SqlStore& store) {

@@ -13,7 +13,7 @@ ApplyResult DSProviderConnection::applyUpdates(const QString& providerName, cons
                                                int maxErrors) {
     const QByteArray body =
         QJsonDocument(DeltaJson::request(delta, maxErrors)).toJson(QJsonDocument::Compact);
-    const HttpReply reply =
+    const DSReply reply =
         m_link.post(QStringLiteral("provider/") + providerName + QStringLiteral("/apply"), body);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);

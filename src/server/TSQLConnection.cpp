@@ -41,7 +41,7 @@ void TSQLConnection::setConnected(bool on) {
     m_client = std::move(client);
     m_connected = true; // provisional: request() needs it
     try {
-        const HttpReply reply = request(false, QStringLiteral("session"), {});
+        const DSReply reply = request(false, QStringLiteral("session"), {});
         const auto doc = QJsonDocument::fromJson(reply.body).object();
         if (doc.value(QStringLiteral("server")).toString() != QLatin1String("TServerMethodsZVK"))
             throw EServerError(QStringLiteral("Onbekende server op %1:%2").arg(Params.HostName, Params.Port));
@@ -57,20 +57,20 @@ void TSQLConnection::checkConnected() const {
         throw EServerError(QStringLiteral("Geen verbinding met de server"));
 }
 
-HttpReply TSQLConnection::get(const QString& path) {
+DSReply TSQLConnection::get(const QString& path) {
     return request(false, path, {});
 }
 
-HttpReply TSQLConnection::post(const QString& path, const QByteArray& body) {
+DSReply TSQLConnection::post(const QString& path, const QByteArray& body) {
     return request(true, path, body);
 }
 
-QString TSQLConnection::errorMessage(const HttpReply& reply) {
+QString TSQLConnection::errorMessage(const DSReply& reply) {
     const auto error = QJsonDocument::fromJson(reply.body).object().value(QStringLiteral("error")).toString();
     return error.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : error;
 }
 
-HttpReply TSQLConnection::request(bool isPost, const QString& path, const QByteArray& body) {
+DSReply TSQLConnection::request(bool isPost, const QString& path, const QByteArray& body) {
     checkConnected();
     QString context = Params.DatasnapContext;
     if (!context.endsWith(QLatin1Char('/')))
@@ -86,7 +86,7 @@ HttpReply TSQLConnection::request(bool isPost, const QString& path, const QByteA
         throw EServerError(
             QStringLiteral("Server %1:%2 niet bereikbaar (%3)").arg(Params.HostName, Params.Port, why));
     }
-    HttpReply reply;
+    DSReply reply;
     reply.status = res->status;
     reply.body = QByteArray::fromStdString(res->body);
     reply.contentType = QByteArray::fromStdString(res->get_header_value("Content-Type"));

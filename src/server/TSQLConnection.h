@@ -21,7 +21,7 @@ struct DSLinkParams {
     QString ConnectTimeOut; // milliseconds as text; empty: the platform default
 };
 
-struct HttpReply {
+struct DSReply {
     int status = 0;
     QByteArray body;
     QByteArray contentType;
@@ -43,13 +43,13 @@ public:
 
     // A request under the endpoint's context ("rest/TServerMethodsZVK/GetServerUpdateNr").
     // Throws EServerError on a transport failure (and disconnects) or an error status.
-    HttpReply get(const QString& path);
-    HttpReply post(const QString& path, const QByteArray& body);
+    DSReply get(const QString& path);
+    DSReply post(const QString& path, const QByteArray& body);
 
-    [[nodiscard]] static QString errorMessage(const HttpReply& reply);
+    [[nodiscard]] static QString errorMessage(const DSReply& reply);
 
 private:
-    HttpReply request(bool isPost, const QString& path, const QByteArray& body);
+    DSReply request(bool isPost, const QString& path, const QByteArray& body);
     void checkConnected() const;
 
     std::unique_ptr<httplib::Client> m_client;

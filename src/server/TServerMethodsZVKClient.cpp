@@ -10,7 +10,7 @@
 ServerMethodCommand::ServerMethodCommand(QString methodName)
     : m_method(std::move(methodName)) {}
 
-HttpReply ServerMethodCommand::execute(TSQLConnection& link, const QVariantList& inputs) {
+DSReply ServerMethodCommand::execute(TSQLConnection& link, const QVariantList& inputs) {
     QString path = QStringLiteral("rest/TServerMethodsZVK/") + m_method;
     for (const QVariant& v : inputs)
         path += QLatin1Char('/') + v.toString();
@@ -55,7 +55,7 @@ int TServerMethodsZVKClient::GetServerUpdateNr() {
 }
 
 std::optional<QByteArray> TServerMethodsZVKClient::GetMemberStateAsStream(int DagenGeleden) {
-    HttpReply reply = prepared(QStringLiteral("GetMemberStateAsStream")).execute(m_link, {DagenGeleden});
+    DSReply reply = prepared(QStringLiteral("GetMemberStateAsStream")).execute(m_link, {DagenGeleden});
     if (reply.status == 204)
         return std::nullopt;
     return std::move(reply.body);

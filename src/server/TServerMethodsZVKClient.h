@@ -20,7 +20,7 @@ public:
     [[nodiscard]] QString Text() const { return QStringLiteral("TServerMethodsZVK.") + m_method; }
     [[nodiscard]] int executions() const { return m_executions; }
     // Parameters 0 .. n-1 are the inputs; the reply carries the result.
-    HttpReply execute(TSQLConnection& link, const QVariantList& inputs);
+    DSReply execute(TSQLConnection& link, const QVariantList& inputs);
 
 private:
     QString m_method;

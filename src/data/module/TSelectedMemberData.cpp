@@ -19,31 +19,26 @@ QString TSelectedMemberData::GetMemberIDFromGroupAddress(TDataModuleQMZ& module,
 
 bool TSelectedMemberData::StatusPossible(ClientDataSet& TheDataSet) {
     const int type = TheDataSet.fieldByName(QStringLiteral("MEMBERTYPE")).asInteger();
-    switch (type) {
+    // The address matters only for type 19; reading it for others would fail on odd rows needlessly.
+    const int address = type == 19 ? TheDataSet.fieldByName(QStringLiteral("ADDRESS")).asInteger() : 0;
+    return StatusPossible(type, address);
+}
+
+bool TSelectedMemberData::StatusPossible(int MemberType, int Address) {
+    switch (MemberType) {
     case 3:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-    case 29:
+    case 5:
+    case 17:
     case 31:
     case 33:
     case 219:
     case 222:
     case 223:
     case 230:
-    case 5:
-    case 17:
         return false;
-    case 19: {
-        const int address = TheDataSet.fieldByName(QStringLiteral("ADDRESS")).asInteger();
-        return address >= 221 && address <= 228;
-    }
+    case 19:
+        return Address >= 221 && Address <= 228;
     default:
-        return !(type >= 6 && type <= 16);
+        return !(MemberType >= 6 && MemberType <= 16) && !(MemberType >= 21 && MemberType <= 29);
     }
 }

@@ -16,4 +16,6 @@ public:
 
     // Whether the member on which `TheDataSet` stands reports an on/off state, by its MEMBERTYPE.
     [[nodiscard]] static bool StatusPossible(ClientDataSet& TheDataSet);
+    // The same rule on a member's type and address; the home server's simulation uses it too.
+    [[nodiscard]] static bool StatusPossible(int MemberType, int Address);
 };
