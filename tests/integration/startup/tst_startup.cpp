@@ -66,15 +66,14 @@ private slots:
         QVERIFY(startup.indexOf("Version information") > startup.indexOf("System information"));
         QCOMPARE(LogMessages(dayLog()).value(0), "Morvik" + today() + ".csl");
 
-        // A second instance ends at once with 0 and writes nothing.
-        const QStringList dayBefore = LogMessages(dayLog());
-        const QStringList startupBefore = LogMessages(startupLog());
+        // A second instance ends at once with 0 and writes nothing. (The first may go on logging
+        // meanwhile, so count the lines that only a start writes.)
         QProcess* second = start();
         QVERIFY(second->waitForFinished(10000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QCOMPARE(LogMessages(dayLog()), dayBefore);
-        QCOMPARE(LogMessages(startupLog()), startupBefore);
+        QCOMPARE(LogMessages(dayLog()).count("Morvik" + today() + ".csl"), 1);
+        QCOMPARE(LogMessages(startupLog()).count("Application Started!"), 1);
 
         ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
         QVERIFY(first->waitForFinished(10000));
@@ -97,6 +96,17 @@ private slots:
         next->terminate();
         QVERIFY(next->waitForFinished(10000));
         QCOMPARE(next->exitCode(), 0);
+    }
+
+    // A failed check must not leave a program running that holds the lock for the next test.
+    void cleanup() {
+        for (QProcess* p : findChildren<QProcess*>()) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
     }
 
     void unknownOptionIsRefused() {
