@@ -38,14 +38,20 @@ QString startupLogFileName() {
 struct Modules {
     std::unique_ptr<TdmTheLocations> locations;
     std::unique_ptr<TdmCStuff> cstuff;
+    std::unique_ptr<TdmBusConnection> busConnection;
     std::unique_ptr<TdmPictures> pictures;
+    std::unique_ptr<TDataModuleQMZ> dataModule;
+    std::unique_ptr<TdmFindServers> findServers;
     std::unique_ptr<TMainForm> mainForm;
     std::unique_ptr<TdmDSConnection> dsConnection;
 
     void create() {
         locations = std::make_unique<TdmTheLocations>();
         cstuff = std::make_unique<TdmCStuff>();
+        busConnection = std::make_unique<TdmBusConnection>();
         pictures = std::make_unique<TdmPictures>();
+        dataModule = std::make_unique<TDataModuleQMZ>();
+        findServers = std::make_unique<TdmFindServers>(NetworkScope::discoveryAddress());
         mainForm = std::make_unique<TMainForm>();
         dsConnection = std::make_unique<TdmDSConnection>();
     }
@@ -53,7 +59,10 @@ struct Modules {
     void release() {
         dsConnection.reset();
         mainForm.reset();
+        findServers.reset();
+        dataModule.reset();
         pictures.reset();
+        busConnection.reset();
         cstuff.reset();
         locations.reset();
     }
@@ -101,7 +110,9 @@ int main(int argc, char* argv[]) {
     Modules modules;
     modules.create();
 
-    const int rc = RunMainWindow(app, *modules.mainForm);
+    const int rc = RunMainWindow(app, *modules.mainForm,
+                                 {modules.dataModule.get(), modules.dsConnection.get(),
+                                  modules.busConnection.get(), modules.findServers.get()});
 
     BrowserEngine::DestroyGlobalCEFApp();
     modules.release();
