@@ -160,14 +160,14 @@ private slots:
         QStringList shown;
         m.dm.ShowMessage = [&](const QString& text) { shown << text; };
         ClientDataSet& players =
-            m.open("cdsNuvoPlayers", rows("cdsNuvoPlayers", {{{"NUVOPLAYERSID", 1}, {"IP", "10.0.0.1"}}}));
+            m.open("cdsNuvoPlayers", rows("cdsNuvoPlayers", {{{"NUVOPLAYERSID", 1}, {"IP", "127.0.0.31"}}}));
         m.provider.setRefusal([](const QString&, const DeltaRow&) { return QString("Dubbel IP-adres"); });
         players.edit();
-        players.fieldByName("IP").setAsString("10.0.0.9");
+        players.fieldByName("IP").setAsString("127.0.0.39");
         players.post();
         QCOMPARE(shown, QStringList{"Dubbel IP-adres"});
         QCOMPARE(players.changeCount(), 0);
-        QCOMPARE(players.fieldByName("IP").asString(), QString("10.0.0.1"));
+        QCOMPARE(players.fieldByName("IP").asString(), QString("127.0.0.31"));
         QCOMPARE(m.dm.UpdateNr, 0); // the apply itself did happen
     }
 

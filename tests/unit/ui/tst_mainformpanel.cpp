@@ -132,7 +132,7 @@ private slots:
     void openingResetsTheFieldsFromTheSettings() {
         f.create("[Path]\r\nServerIP=127.0.0.9\r\nBusPort=4000\r\n[Settings]\r\nReturnTab=RetWatch\r\n");
         form().FormShow();
-        settings().SetAddressText("10.0.0.1");
+        settings().SetAddressText("127.0.0.50");
         settings().SetPortText("x");
         settings().CloseClick();
         QVERIFY(!form().settingsVisible());
