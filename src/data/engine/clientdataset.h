@@ -197,6 +197,7 @@ private:
     // dataset_view.cpp
     void invalidateView() { m_view.valid = false; }
     void rebuildSpec();
+    void setOrder(const QString& indexName, const QString& fieldNames);
     [[nodiscard]] bool viewCurrent() const;
     // Rebuilds the visible rows when settings or rows changed; true when it did.
     bool ensureView();

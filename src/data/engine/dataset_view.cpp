@@ -234,36 +234,24 @@ void ClientDataSet::setFilterCaseInsensitive(bool on) {
 }
 
 void ClientDataSet::setIndexName(const QString& name) {
-    const QString previous = m_indexName;
-    const QString previousFields = m_indexFieldNames;
-    m_indexName = name;
-    m_indexFieldNames.clear();
-    try {
-        rebuildSpec(); // validates the name and its fields
-    } catch (const EDatabaseError&) {
-        m_indexName = previous;
-        m_indexFieldNames = previousFields;
-        m_specDirty = true;
-        throw;
-    }
-    if (m_store) {
-        checkBrowseMode();
-        invalidateView();
-        placeCursor(m_current);
-        scrolled();
-    }
+    setOrder(name, QString());
 }
 
 void ClientDataSet::setIndexFieldNames(const QString& fields) {
-    const QString previous = m_indexFieldNames;
+    setOrder(QString(), fields);
+}
+
+// One of the two is set, the other cleared; a name or fields that do not exist leave the old order.
+void ClientDataSet::setOrder(const QString& indexName, const QString& fieldNames) {
     const QString previousName = m_indexName;
-    m_indexFieldNames = fields;
-    m_indexName.clear();
+    const QString previousFields = m_indexFieldNames;
+    m_indexName = indexName;
+    m_indexFieldNames = fieldNames;
     try {
-        rebuildSpec();
+        rebuildSpec(); // validates the name or the fields
     } catch (const EDatabaseError&) {
-        m_indexFieldNames = previous;
         m_indexName = previousName;
+        m_indexFieldNames = previousFields;
         m_specDirty = true;
         throw;
     }
