@@ -68,6 +68,7 @@ class TMainForm : public QObject {
     Q_PROPERTY(QString messageText READ messageText NOTIFY stateChanged)
     Q_PROPERTY(bool messageVisible READ messageVisible NOTIFY stateChanged)
     Q_PROPERTY(bool browserButtonsEnabled READ browserButtonsEnabled NOTIFY stateChanged)
+    Q_PROPERTY(int windowWidth READ windowWidth WRITE SetWindowWidth NOTIFY stateChanged)
     Q_PROPERTY(TSelectionList* selectionList READ selectionList CONSTANT)
     Q_PROPERTY(TBusMonitor* busMonitor READ busMonitor CONSTANT)
     Q_PROPERTY(TSettingsPanel* settings READ settings CONSTANT)
@@ -136,6 +137,20 @@ public:
     // Window state 0 normal, 1 minimised, 2 maximised (or full screen).
     Q_INVOKABLE void UpdateCustomWindowState(int state);
     Q_INVOKABLE void NotifyMoveOrResizeStarted();
+    // Width of the window in layout units; the button grids fit their rows to it.
+    Q_INVOKABLE void SetWindowWidth(int width);
+
+    // --- Browser tabs
+    // Opens a tab on `Url` on the browser page of the main page.
+    Q_INVOKABLE void StartBrowser(const QString& Url);
+    // The remove-tab button.
+    Q_INVOKABLE void CloseActiveBrowser();
+    // The add-tab button: a tab on the browser home page.
+    Q_INVOKABLE void AddTabClick();
+    int NextTabID();
+    // Where the add-tab button goes; the maker's site unless the program runs on loopback.
+    void SetBrowserHomePage(const QString& url) { m_browserHomePage = url; }
+    [[nodiscard]] QString BrowserHomePage() const { return m_browserHomePage; }
 
     // --- Timers, sleep and date
     Q_INVOKABLE void ResetSleep();
@@ -191,6 +206,7 @@ public:
     [[nodiscard]] QString messageText() const { return m_messageText; }
     [[nodiscard]] bool messageVisible() const { return m_messageVisible; }
     [[nodiscard]] bool browserButtonsEnabled() const { return m_browserButtonsEnabled; }
+    [[nodiscard]] int windowWidth() const { return m_windowWidth; }
     [[nodiscard]] TSelectionList* selectionList() const { return m_selectionList; }
     [[nodiscard]] TBusMonitor* busMonitor() const { return m_busMonitor; }
     [[nodiscard]] TSettingsPanel* settings() const { return m_settings; }
@@ -220,6 +236,7 @@ public:
     static constexpr const char* kServerUser = "ZVK";
     static constexpr const char* kServerPasswordText = "TRW7384";
     static constexpr const char* kSiedleProgram = "C:\\Program Files (x86)\\Siedle\\BSHT 650-0\\bsht.exe";
+    static constexpr const char* kMakerHomePage = "https://www.quintara.be/";
     static constexpr const char* kNoModulesText = "Er zijn geen modules beschikbaar!";
 
 signals:
@@ -303,6 +320,8 @@ private:
     bool m_canClose = false;
     bool m_closing = false;
     int m_lastTabId = 0;
+    int m_windowWidth = 1623;
+    QString m_browserHomePage = QString::fromLatin1(kMakerHomePage);
     int m_customWindowState = 0;
     int m_cleanTimer = 0;
     int m_sleepCounter = 0;

@@ -109,8 +109,12 @@ public:
     virtual ~IBrowserTabs() = default;
     // The browser engine's global context is initialised (its ready message may have come early).
     [[nodiscard]] virtual bool ContextInitialized() = 0;
+    // A new tab with number `tabId` and caption "New tab", made the active tab, its browser on `url`.
+    virtual void AddTab(int tabId, const QString& url) = 0;
     // Asks every tab's browser to close; true when there was at least one tab.
     virtual bool CloseAllBrowsers() = 0;
+    // Asks the active tab's browser to close.
+    virtual void CloseActiveBrowser() = 0;
     virtual void ToggleTabStrip() = 0;
     virtual void ShowActiveBrowser() = 0;
     virtual void DestroyTab(int tabId) = 0;

@@ -50,7 +50,9 @@ struct OfflineServices final : IServerLink,
 
     // IBrowserTabs
     [[nodiscard]] bool ContextInitialized() override { return false; }
+    void AddTab(int, const QString&) override {}
     bool CloseAllBrowsers() override { return false; }
+    void CloseActiveBrowser() override {}
     void ToggleTabStrip() override {}
     void ShowActiveBrowser() override {}
     void DestroyTab(int) override {}

@@ -191,10 +191,17 @@ public:
     [[nodiscard]] bool ContextInitialized() override { return engineReady; }
     int closeAll = 0, toggles = 0, showActive = 0, moves = 0;
     QList<int> destroyed, parentsFreed;
+    QList<QPair<int, QString>> added; // tab number, URL
+    int closeActive = 0;
+    void AddTab(int id, const QString& url) override {
+        added << qMakePair(id, url);
+        ++tabs;
+    }
     bool CloseAllBrowsers() override {
         ++closeAll;
         return tabs > 0;
     }
+    void CloseActiveBrowser() override { ++closeActive; }
     void ToggleTabStrip() override { ++toggles; }
     void ShowActiveBrowser() override { ++showActive; }
     void DestroyTab(int id) override { destroyed << id; }

@@ -40,6 +40,8 @@ Window {
         id: design
         readonly property real factor: Math.min(window.width / Theme.designWidth, window.height / Theme.designHeight)
         width: window.width / design.factor
+        onWidthChanged: TMainForm.SetWindowWidth(Math.round(design.width))
+        Component.onCompleted: TMainForm.SetWindowWidth(Math.round(design.width))
         height: window.height / design.factor
         scale: design.factor
         transformOrigin: Item.TopLeft
