@@ -188,6 +188,7 @@ TMainFormWiring::TMainFormWiring(TMainForm& form, const MainFormModules& modules
         m_finder = std::make_unique<ServerFinder>(*modules.finder);
         services.finder = m_finder.get();
     }
+    services.browsers = modules.browsers;
     form.SetServices(services);
 }
 

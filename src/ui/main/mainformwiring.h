@@ -20,6 +20,7 @@ struct MainFormModules {
     TdmDSConnection* link = nullptr;
     TdmBusConnection* bus = nullptr;
     TdmFindServers* finder = nullptr;
+    IBrowserTabs* browsers = nullptr; // the tab strip of the main page's browser page
 };
 
 class TMainFormWiring {
