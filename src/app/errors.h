@@ -27,6 +27,8 @@ MORVIK_DECLARE_ERROR(EServerError, EMorvikError)    // link to the home server, 
 MORVIK_DECLARE_ERROR(EReconcileError, EMorvikError) // a row the server refused
 MORVIK_DECLARE_ERROR(EStoreError, EMorvikError)     // home server: its SQLite database
 MORVIK_DECLARE_ERROR(EConvertError, EMorvikError)   // a text that is not the number it should be
+MORVIK_DECLARE_ERROR(EComponentError,
+                     EMorvikError) // a generated control whose name is empty, not valid or taken
 
 // The class name of any exception: ours by their declared name, others demangled.
 [[nodiscard]] QString exceptionClassName(const std::exception& e);

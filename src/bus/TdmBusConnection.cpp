@@ -14,11 +14,23 @@ void TdmBusConnection::ConnectTask::run() {
     m_owner.RunConnectStep();
 }
 
+namespace {
+TdmBusConnection* g_instance = nullptr;
+} // namespace
+
 TdmBusConnection::TdmBusConnection(QObject* parent)
     : QObject(parent)
-    , m_dispatcher(new TUiDispatcher(this)) {}
+    , m_dispatcher(new TUiDispatcher(this)) {
+    g_instance = this;
+}
+
+TdmBusConnection* TdmBusConnection::instance() {
+    return g_instance;
+}
 
 TdmBusConnection::~TdmBusConnection() {
+    if (g_instance == this)
+        g_instance = nullptr;
     m_closing.store(true);
     if (m_tcpTimer)
         m_tcpTimer->stop();

@@ -33,6 +33,9 @@ public:
     explicit TdmBusConnection(QObject* parent = nullptr);
     ~TdmBusConnection() override;
 
+    // The one process-wide instance, or nullptr before creation / after release.
+    [[nodiscard]] static TdmBusConnection* instance();
+
     // Single-listener slots, installed by the consumer; all are called on the UI thread.
     std::function<void(quint8 Lsb, quint8 Msb)> TranslateData;
     std::function<void()> ConnectEvent;

@@ -178,6 +178,18 @@ TMainFormWiring::TMainFormWiring(TMainForm& form, const MainFormModules& modules
         services.data = m_data.get();
         m_telegrams = std::make_unique<TBusTelegramHandler>(*modules.data);
         m_telegrams->Hooks.AddMonitorLine = [&form](const QString& line) { form.AddBusMonitorLine(line); };
+        // The marks follow the bus only on the page that shows the buttons.
+        const auto marker = [&form](TMainForm::Page page, const char* panel) {
+            return [&form, page, panel](const QString& memberId, quint32 argb) {
+                if (form.ActivePage() != page)
+                    return;
+                if (TPanel* p = form.Panel(QLatin1String(panel)))
+                    p->MarkButtons(memberId, argb);
+            };
+        };
+        m_telegrams->Hooks.MarkButtons = marker(TMainForm::Page::tiButtons, "TframeButtons");
+        m_telegrams->Hooks.MarkCommButtons = marker(TMainForm::Page::tiMain, "TframeCommButtons");
+        m_telegrams->Hooks.MarkSpeedButtons = marker(TMainForm::Page::tiMain, "TframeSpeedButtons");
         form.SetTelegramHandler([this](quint8 lsb, quint8 msb) { m_telegrams->HandleBusTelegram(lsb, msb); });
     }
     if (modules.bus) {

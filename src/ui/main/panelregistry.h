@@ -28,6 +28,11 @@ public:
     // The button page re-lays out its navigation and buttons when the big-buttons switch moves.
     virtual void SetNavigation() {}
     virtual void SetButtons() {}
+    // Recolours the state marks of the buttons that watch `memberId` (ARGB); button panels only.
+    virtual void MarkButtons(const QString& memberId, quint32 argb) {
+        Q_UNUSED(memberId);
+        Q_UNUSED(argb);
+    }
     // The QML component that draws the panel; it receives this object as its `panel` property.
     [[nodiscard]] virtual QUrl view() const = 0;
 };
