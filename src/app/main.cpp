@@ -71,9 +71,13 @@ struct Modules {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
+    // The options first: the browser engine claims the process before the application object
+    // exists, and under --loopback it starts without background networking.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
     QString error;
-    const auto options = ParseAppOptions(app.arguments(), &error);
+    const auto options = ParseAppOptions(arguments, &error);
     if (!options) {
         std::fprintf(stderr, "Morvik: %s\nusage: Morvik [--home DIR] [--loopback]\n", qPrintable(error));
         return 2;
@@ -81,7 +85,8 @@ int main(int argc, char* argv[]) {
     SetDocumentsFolderOverride(options->home);
     NetworkScope::setLoopback(options->loopback);
 
-    BrowserEngine::CreateGlobalCEFApp();
+    BrowserEngine::CreateGlobalCEFApp(options->loopback);
+    QGuiApplication app(argc, argv);
     if (!BrowserEngine::StartMainProcess()) {
         BrowserEngine::DestroyGlobalCEFApp();
         return 0;

@@ -148,9 +148,12 @@ public:
     // The add-tab button: a tab on the browser home page.
     Q_INVOKABLE void AddTabClick();
     int NextTabID();
-    // Where the add-tab button goes; the maker's site unless the program runs on loopback.
+    // Where the add-tab button goes; the maker's site unless the program runs on loopback, where
+    // it is the local home server's page.
     void SetBrowserHomePage(const QString& url) { m_browserHomePage = url; }
-    [[nodiscard]] QString BrowserHomePage() const { return m_browserHomePage; }
+    [[nodiscard]] QString BrowserHomePage() const;
+    // The last tab's browser is gone while the window closes: it may close now.
+    void AllBrowsersClosed();
 
     // --- Timers, sleep and date
     Q_INVOKABLE void ResetSleep();

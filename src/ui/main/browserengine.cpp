@@ -1,11 +1,56 @@
 #include "ui/main/browserengine.h"
 
-// Qt WebEngine runs its sub-processes from its own helper executable, so this process is always
-// the main one; the engine initialisation itself joins here with the browser tabs.
-void BrowserEngine::CreateGlobalCEFApp() {}
+#include "ui/main/TMainForm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickWebEngineProfile>
+#include <QTimer>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <atomic>
+
+namespace {
+std::atomic<bool> g_contextInitialized{false};
+
+void InitializeContext() {
+    // The default profile brings up the engine's browser context on first use.
+    QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
+    profile->setCachePath(BrowserEngine::CacheFolder());
+    g_contextInitialized = true;
+    if (TMainForm* form = TMainForm::instance())
+        form->PostCustomMessage(TMainForm::BrowserReadyMessage, 0, 0);
+}
+} // namespace
+
+QString BrowserEngine::ChromiumFlags(const QString& current, bool loopback) {
+    static const QString kNoBackground = QStringLiteral("--disable-background-networking");
+    QString flags = current.trimmed();
+    if (loopback && !flags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(kNoBackground))
+        flags = flags.isEmpty() ? kNoBackground : flags + QLatin1Char(' ') + kNoBackground;
+    return flags;
+}
+
+QString BrowserEngine::CacheFolder() {
+    return QDir::current().absoluteFilePath(QStringLiteral("cache"));
+}
+
+void BrowserEngine::CreateGlobalCEFApp(bool loopback) {
+    const QString flags = ChromiumFlags(qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS"), loopback);
+    if (!flags.isEmpty())
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.toLocal8Bit());
+    QtWebEngineQuick::initialize();
+}
 
 bool BrowserEngine::StartMainProcess() {
+    // From the loop, as the engine reports its context: the main window exists by then.
+    QTimer::singleShot(0, QCoreApplication::instance(), &InitializeContext);
     return true;
 }
 
-void BrowserEngine::DestroyGlobalCEFApp() {}
+bool BrowserEngine::ContextInitialized() {
+    return g_contextInitialized;
+}
+
+void BrowserEngine::DestroyGlobalCEFApp() {
+    g_contextInitialized = false;
+}

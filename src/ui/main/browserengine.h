@@ -1,13 +1,26 @@
 #pragma once
-// The browser engine's claim on the process, made before anything else at program entry.
+// The browser engine's claim on the process, made before anything else at program entry:
+// Chromium's switches and Qt WebEngine's initialisation, then the engine's context once the
+// event loop runs, reported to the main window as BrowserReadyMessage.
+
+#include <QString>
 
 class BrowserEngine {
 public:
-    // Creates the engine's process-wide application object (cache folder "cache").
-    static void CreateGlobalCEFApp();
-    // Starts the engine in the main process. False when this process is one of the engine's
-    // own sub-processes and must end at once.
+    // Before the application object exists: Chromium's switches (`loopback`: no background
+    // networking) and QtWebEngineQuick::initialize().
+    static void CreateGlobalCEFApp(bool loopback);
+    // After the application object exists: the engine's context is set up from the event loop
+    // (cache folder "cache"), then the main window is told. Qt runs the engine's sub-processes
+    // from its own helper executable, so this process is always the main one: true.
     [[nodiscard]] static bool StartMainProcess();
-    // Releases the engine's application object after the event loop.
+    // The engine's context is up and browsers may be created.
+    [[nodiscard]] static bool ContextInitialized();
+    // After the event loop; the views are gone by then.
     static void DestroyGlobalCEFApp();
+
+    // Chromium's switches: `current` (the user's own) plus what this program needs.
+    [[nodiscard]] static QString ChromiumFlags(const QString& current, bool loopback);
+    // The cache folder, the relative path "cache" taken from the working folder.
+    [[nodiscard]] static QString CacheFolder();
 };

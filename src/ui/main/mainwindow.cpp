@@ -1,6 +1,7 @@
 #include "ui/main/mainwindow.h"
 
 #include "app/log.h"
+#include "ui/main/TBrowserTabs.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/photoprovider.h"
 
@@ -60,7 +61,12 @@ void MainWindowView::RunShowHandler() {
 }
 
 int RunMainWindow(QGuiApplication& app, TMainForm& form, const MainFormModules& modules) {
-    TMainFormWiring wiring(form, modules);
+    // The tab strip outlives the view, so every browser is gone before its tab.
+    TBrowserTabs browsers(&form);
+    MainFormModules wired = modules;
+    if (!wired.browsers)
+        wired.browsers = &browsers;
+    TMainFormWiring wiring(form, wired);
     MainWindowView view(form);
     if (!view.Load()) {
         Log::Send(QStringLiteral("The main window could not be loaded"));

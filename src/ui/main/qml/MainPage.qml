@@ -41,6 +41,10 @@ Item {
             objectName: "tiBrowser"
             anchors.fill: parent
             visible: TMainForm.innerPage === "tiBrowser"
+
+            BrowserTabs {
+                anchors.fill: parent
+            }
         }
 
         Item {
