@@ -27,6 +27,8 @@ QVariant TTouchItemModel::data(const QModelIndex& index, int role) const {
         return item.mark;
     case HighlightedRole:
         return item.highlighted;
+    case OwnerRole:
+        return QVariant::fromValue(m_owner);
     default:
         return {};
     }
@@ -35,7 +37,8 @@ QVariant TTouchItemModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> TTouchItemModel::roleNames() const {
     return {{NameRole, "name"},   {TagRole, "tag"},        {CaptionRole, "caption"},
             {GlyphRole, "glyph"}, {ShownRole, "shown"},    {XRole, "posX"},
-            {YRole, "posY"},      {MarkRole, "markColor"}, {HighlightedRole, "highlighted"}};
+            {YRole, "posY"},      {MarkRole, "markColor"}, {HighlightedRole, "highlighted"},
+            {OwnerRole, "owner"}};
 }
 
 int TTouchItemModel::IndexOf(const QString& name) const {

@@ -36,10 +36,14 @@ public:
         XRole,
         YRole,
         MarkRole,
-        HighlightedRole
+        HighlightedRole,
+        OwnerRole
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    // `owner` is the panel the items belong to; each item hands it to its view, which reports
+    // touches to it.
+    explicit TTouchItemModel(QObject* owner = nullptr)
+        : m_owner(owner) {}
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -60,5 +64,6 @@ signals:
     void countChanged();
 
 private:
+    QObject* m_owner;
     QList<TTouchItem> m_items;
 };

@@ -22,7 +22,8 @@ QString shortName(const char* dataset) {
 
 TframeBarButtons::TframeBarButtons(const Kind& kind, QObject* parent)
     : TPanel(parent)
-    , m_kind(kind) {}
+    , m_kind(kind)
+    , m_buttons(this) {}
 
 ClientDataSet* TframeBarButtons::table(const char* name) const {
     TDataModuleQMZ* dm = TDataModuleQMZ::instance();

@@ -17,7 +17,9 @@ QString text(ClientDataSet& ds, const char* field) {
 } // namespace
 
 TframeButtons::TframeButtons(QObject* parent)
-    : TPanel(parent) {}
+    : TPanel(parent)
+    , m_navigation(this)
+    , m_buttons(this) {}
 
 QUrl TframeButtons::view() const {
     return QUrl(QStringLiteral("qrc:/Morvik/Ui/panels/qml/ButtonsPage.qml"));

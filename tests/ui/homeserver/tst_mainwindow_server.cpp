@@ -2,42 +2,25 @@
 // the reference home server on 127.0.0.1 with its demo home: the load, the module pages, the bus
 // logo and monitor, the server poll, and the restore button when the server goes away.
 
-#include "serverprocess.h"
+#include "serverwindow.h"
 
-#include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
 #include "app/networkscope.h"
-#include "bus/TdmBusConnection.h"
-#include "data/catalogue/TdmCStuff.h"
-#include "data/module/TDataModuleQMZ.h"
-#include "platform/documentsfolder.h"
-#include "server/TdmDSConnection.h"
 #include "ui/main/TBusMonitor.h"
-#include "ui/main/TMainForm.h"
 #include "ui/main/TSelectionList.h"
 #include "ui/main/TSettingsPanel.h"
-#include "ui/main/mainformwiring.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class TestMainWindowServer : public QObject {
     Q_OBJECT
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-    std::unique_ptr<ServerProcess> m_server;
-    std::unique_ptr<TdmTheLocations> m_locations;
-    std::unique_ptr<TdmCStuff> m_cstuff;
-    std::unique_ptr<TDataModuleQMZ> m_dm;
-    std::unique_ptr<TdmBusConnection> m_bus;
-    std::unique_ptr<TMainForm> m_form;
-    std::unique_ptr<TdmDSConnection> m_ds;
-    std::unique_ptr<TMainFormWiring> m_wiring;
+    std::unique_ptr<ServerWindow> w;
+    TdmDSConnection* m_ds = nullptr;
+    TDataModuleQMZ* m_dm = nullptr;
+    TdmBusConnection* m_bus = nullptr;
+    TdmCStuff* m_cstuff = nullptr;
+    ServerProcess* m_server = nullptr;
 
-    TMainForm& form() { return *m_form; }
+    TMainForm& form() { return *w->form; }
 
     QStringList listed() {
         QStringList ids;
@@ -48,54 +31,18 @@ class TestMainWindowServer : public QObject {
 
 private slots:
     void initTestCase() {
-        m_oldCwd = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir.path())); // MemberState.xml is a bare name
-        SetDocumentsFolderOverride(m_dir.path());
-        QDir().mkpath(m_dir.filePath("VELD"));
-        Log::Initialize(m_dir.filePath("VELD"), "start.csl", false);
-        m_server = std::make_unique<ServerProcess>(QString(), QStringList{"--demo"});
-        QVERIFY2(m_server->start(), qPrintable(m_server->output()));
-
-        QDir().mkpath(m_dir.filePath("Quintara"));
-        QFile ini(m_dir.filePath("Quintara/Morvik.ini"));
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Path]\r\nServer Active=1\r\nServerIP=127.0.0.1\r\nBusPort=%1\r\n"
-                                 "[Settings]\r\nReturnTab=RetMain\r\n")
-                      .arg(m_server->busPort())
-                      .toUtf8());
-        ini.close();
-        TMorvikAppIniSettings::reset();
-        TMorvikAppIniSettings::setFile(nullptr);
-
-        // The start-up order of the program.
-        m_locations = std::make_unique<TdmTheLocations>();
-        m_cstuff = std::make_unique<TdmCStuff>();
-        m_bus = std::make_unique<TdmBusConnection>();
-        m_dm = std::make_unique<TDataModuleQMZ>();
-        TMainFormOptions options;
-        options.runTimers = false;
-        m_form = std::make_unique<TMainForm>(options);
-        m_ds = std::make_unique<TdmDSConnection>();
-        m_wiring = std::make_unique<TMainFormWiring>(
-            *m_form, MainFormModules{m_dm.get(), m_ds.get(), m_bus.get(), nullptr});
+        w = std::make_unique<ServerWindow>();
+        QString error;
+        QVERIFY2(w->start(&error), qPrintable(error));
+        m_ds = w->ds.get();
+        m_dm = w->dm.get();
+        m_bus = w->bus.get();
+        m_cstuff = w->cstuff.get();
+        m_server = w->server.get();
         form().FormShow();
     }
 
-    void cleanupTestCase() {
-        m_wiring.reset();
-        m_ds.reset();
-        m_form.reset();
-        m_dm.reset();
-        m_bus.reset();
-        m_cstuff.reset();
-        m_locations.reset();
-        if (m_server)
-            m_server->stop();
-        TMorvikAppIniSettings::setFile(nullptr);
-        Log::Shutdown();
-        SetDocumentsFolderOverride({});
-        QDir::setCurrent(m_oldCwd);
-    }
+    void cleanupTestCase() { w.reset(); }
 
     void theDemoHomeLoads() {
         QVERIFY(!form().settingsVisible());
@@ -154,10 +101,7 @@ private slots:
         form().settings()->CloseClick(); // connects the bus to the setting: refused as well
         QCOMPARE(m_bus->Host(), QStringLiteral("127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(form().logoIndex(), 5, 3000);
-        Log::Flush();
-        QFile log(QDir(Log::Folder()).filePath(Log::FileName()));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        QVERIFY(log.readAll().contains(
+        QVERIFY(w->logText().contains(
             "ConnectToZVK: EServerError, 192.168.1.250 is no loopback address (--loopback)"));
 
         form().settings()->SetAddressText("127.0.0.1");

@@ -69,8 +69,8 @@ public:
         options.locale = QLocale(QLocale::Dutch, QLocale::Netherlands);
         form = std::make_unique<TMainForm>(options);
         form->SetServices(fakes->services());
-        if (registerPanels)
-            form->SetPanelRegistry(FakePanelRegistry());
+        // Without the fakes no panel exists at all, not even the program's own.
+        form->SetPanelRegistry(registerPanels ? FakePanelRegistry() : PanelRegistry());
     }
 
     // Settings that connect at once to a loopback home server.

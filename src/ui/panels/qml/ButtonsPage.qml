@@ -24,11 +24,7 @@ Item {
             anchors.fill: parent
             clip: true
             model: frame.panel.navigation
-            delegate: NavigationItem {
-                width: fsbNavigation.width
-                glyphWidth: frame.panel.navGlyphWidth
-                onTouched: name => frame.panel.btnNavButtonMouseDown(name)
-            }
+            delegate: NavigationItem {}
         }
     }
 
@@ -53,11 +49,7 @@ Item {
 
             Repeater {
                 model: frame.panel.buttons
-                delegate: GridButton {
-                    side: frame.panel.buttonSide
-                    onPressedAt: name => frame.panel.btnButButtonMouseDown(name)
-                    onReleasedAt: name => frame.panel.btnButButtonMouseUp(name)
-                }
+                delegate: GridButton {}
             }
         }
     }

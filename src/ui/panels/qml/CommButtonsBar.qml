@@ -27,9 +27,10 @@ Item {
                 required property string caption
                 required property int glyph
                 required property color markColor
+                required property TframeBarButtons owner
                 width: 168
-                height: fsbButtons.height
-                BarButton {
+                height: ListView.view.height
+                FixedBarButton {
                     anchors.fill: parent
                     anchors.leftMargin: 4
                     anchors.rightMargin: 4
@@ -38,8 +39,8 @@ Item {
                     caption: cell.caption
                     glyph: cell.glyph
                     markColor: cell.markColor
-                    onPressedAt: (name, mouseButton) => frame.panel.btnButButtonMouseDown(name, mouseButton)
-                    onReleasedAt: (name, mouseButton) => frame.panel.btnButButtonMouseUp(name, mouseButton)
+                    onPressedAt: (name, mouseButton) => cell.owner.btnButButtonMouseDown(name, mouseButton)
+                    onReleasedAt: (name, mouseButton) => cell.owner.btnButButtonMouseUp(name, mouseButton)
                 }
             }
         }

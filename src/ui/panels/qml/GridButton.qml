@@ -2,7 +2,7 @@ import QtQuick
 import Morvik.Ui
 
 // One button of the grid: caption at the top, the state indicator with the button's glyph at the
-// bottom left. Press and release are reported by name; a press the scroll area takes over is
+// bottom left. Press and release go to the page by name; a press the scroll area takes over is
 // released all the same, so nothing stays held on the bus.
 Rectangle {
     id: button
@@ -14,10 +14,8 @@ Rectangle {
     required property int posX
     required property int posY
     required property color markColor
-    property int side: 150
-
-    signal pressedAt(string name)
-    signal releasedAt(string name)
+    required property TframeButtons owner
+    readonly property int side: button.owner.buttonSide
 
     objectName: "btn_" + button.name
     x: button.posX
@@ -67,8 +65,8 @@ Rectangle {
         id: area
         anchors.fill: parent
         acceptedButtons: Qt.AllButtons
-        onPressed: button.pressedAt(button.name)
-        onReleased: button.releasedAt(button.name)
-        onCanceled: button.releasedAt(button.name)
+        onPressed: button.owner.btnButButtonMouseDown(button.name)
+        onReleased: button.owner.btnButButtonMouseUp(button.name)
+        onCanceled: button.owner.btnButButtonMouseUp(button.name)
     }
 }

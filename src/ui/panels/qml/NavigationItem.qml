@@ -9,11 +9,10 @@ Item {
     required property string caption
     required property int glyph
     required property bool highlighted
-    property int glyphWidth: 50
-
-    signal touched(string name)
+    required property TframeButtons owner
 
     objectName: "nav_" + item.name
+    width: ListView.view.width
     height: 84 // 80 plus the top margin
 
     Rectangle {
@@ -42,7 +41,7 @@ Item {
                 anchors.centerIn: parent
                 list: TdmPictures.ilTouchMob
                 index: item.glyph
-                size: item.glyphWidth
+                size: item.owner.navGlyphWidth
                 color: "black"
                 opacity: 0.5
             }
@@ -67,6 +66,6 @@ Item {
     MouseArea {
         id: area
         anchors.fill: frame
-        onPressed: item.touched(item.name)
+        onPressed: item.owner.btnNavButtonMouseDown(item.name)
     }
 }
