@@ -70,7 +70,6 @@ public:
     [[nodiscard]] bool stopEnabled() const { return m_loading; }
     [[nodiscard]] bool hasWindowParent() const { return m_hasWindowParent; }
     [[nodiscard]] bool browserVisible() const { return m_browserVisible; }
-    [[nodiscard]] bool HasView() const { return !m_view.isNull(); }
 
 signals:
     void stateChanged();

@@ -16,7 +16,7 @@ TBrowserTabs::TBrowserTabs(TMainForm* form, QObject* parent)
     : QAbstractListModel(parent)
     , m_form(form) {
     setObjectName(QStringLiteral("BrowserTabCtrl"));
-    if (!g_instance)
+    if (form && !g_instance)
         g_instance = this;
 }
 

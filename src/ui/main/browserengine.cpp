@@ -13,8 +13,13 @@ namespace {
 std::atomic<bool> g_contextInitialized{false};
 
 void InitializeContext() {
-    // The default profile brings up the engine's browser context on first use.
+    // The default profile brings up the engine's browser context on first use. It keeps its data
+    // on disk, in the cache folder, as a browser with a cache folder does (Qt's default profile
+    // would keep it in memory only).
     QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
+    profile->setStorageName(QStringLiteral("Morvik"));
+    profile->setOffTheRecord(false);
+    profile->setPersistentStoragePath(BrowserEngine::CacheFolder());
     profile->setCachePath(BrowserEngine::CacheFolder());
     g_contextInitialized = true;
     if (TMainForm* form = TMainForm::instance())

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
 #include <QtTest>
@@ -181,6 +182,9 @@ private slots:
         QVERIFY(BrowserEngine::ContextInitialized());
         QVERIFY(item("btnRemoveTab")->isEnabled());
         QCOMPARE(window()->title(), QStringLiteral("FMX Tabbed Browser"));
+        QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
+        QVERIFY(!profile->isOffTheRecord());
+        QCOMPARE(profile->cachePath(), QDir::current().absoluteFilePath(QStringLiteral("cache")));
     }
 
     void twoTabsOpenedAndTheSecondClosed() {
