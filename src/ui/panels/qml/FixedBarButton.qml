@@ -13,6 +13,8 @@ Rectangle {
     required property color markColor
     property bool indicator: false
     property int pressedButton: Qt.NoButton
+    // The strip shows the member's state on the outline.
+    readonly property color outline: button.indicator ? Theme.darkGrey : button.markColor
 
     signal pressedAt(string name, int mouseButton)
     signal releasedAt(string name, int mouseButton)
@@ -21,7 +23,7 @@ Rectangle {
     radius: button.indicator ? 15 : 0
     color: area.pressed ? Theme.pressed : "transparent"
     border.width: 1
-    border.color: button.indicator ? Theme.darkGrey : button.markColor
+    border.color: button.outline
 
     Rectangle {
         objectName: "circ"

@@ -1,0 +1,167 @@
+// The views of the button panels, loaded offscreen on their real controllers over the data module
+// with an in-memory provider: no QML warning, and real mouse presses on the drawn buttons send
+// what the controllers would send.
+
+#include "touchfixture.h"
+
+#include "ui/panels/TdmPictures.h"
+#include "ui/panels/TframeBarButtons.h"
+#include "ui/panels/TframeButtons.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/QQmlExtensionPlugin>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
+
+using namespace TouchFixture;
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class TestPanelViews : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Touch> t;
+    std::unique_ptr<TdmPictures> pictures;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> view;
+    std::unique_ptr<TPanel> shown; // outlives its view
+    QStringList warnings;
+    Sent sent;
+
+    void serve() {
+        t->serve("cdsMTNav", {screen(1, "Beneden", 0), screen(2, "Boven", 1)});
+        t->serve("cdsMTBut", {button(1, "B1", "Beneden", "L1", 0, {{"BUTCAP", "Keuken"}}),
+                              button(2, "B2", "Beneden", "", 1, {{"BUTCAP", "EmptyButton"}}),
+                              button(3, "B3", "Beneden", "D1", 2), button(4, "U1", "Boven", "L3", 0)});
+        t->serve("cdsMTAct", {action(1, "B1", 1, "L1", kToggle, 1), action(2, "B3", 1, "D1", kSet, 1),
+                              action(3, "B3", 2, "D1", kReset, 0), action(4, "U1", 1, "L3", kToggle, 1)});
+        for (const char* bar : {"Comm", "Speed"}) {
+            t->serve(QString("cdsMT%1But").arg(bar), {button(1, "F1", "", "D1", 0)});
+            t->serve(QString("cdsMT%1Act").arg(bar),
+                     {action(1, "F1", 1, "D1", kSet, 1), action(2, "F1", 2, "D1", kReset, 0)});
+        }
+    }
+
+    QQuickItem* show(TPanel& panel, QSize size) {
+        QQmlComponent component(engine.get(), panel.view());
+        auto* item = qobject_cast<QQuickItem*>(
+            component.createWithInitialProperties({{"panel", QVariant::fromValue<QObject*>(&panel)}}));
+        if (!item)
+            qFatal("%s", qPrintable(component.errorString()));
+        view.reset(item);
+        item->setParentItem(window->contentItem());
+        item->setSize(size);
+        window->resize(size);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("no window");
+        return item;
+    }
+
+    // Presses and releases `button` on the middle of the item named `name`.
+    bool click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
+        QQuickItem* item = findItem(view.get(), name);
+        if (!item || !item->isVisible())
+            return false;
+        const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mousePress(window.get(), button, {}, at);
+        QTest::mouseRelease(window.get(), button, {}, at);
+        return true;
+    }
+
+    template <typename Frame> Frame* panel() {
+        auto* frame = new Frame;
+        shown.reset(frame);
+        frame->Send = [this](int lsb, int msb, bool erase) { sent << std::make_tuple(lsb, msb, erase); };
+        frame->CreateTheForm();
+        frame->ActivateTheForm();
+        return frame;
+    }
+
+private slots:
+    void init() {
+        t = std::make_unique<Touch>();
+        pictures = std::make_unique<TdmPictures>();
+        engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        connect(engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
+            for (const QQmlError& e : list)
+                warnings << e.toString();
+        });
+        window = std::make_unique<QQuickWindow>();
+        warnings.clear();
+        sent.clear();
+        serve();
+    }
+    void cleanup() {
+        view.reset();
+        shown.reset();
+        window.reset();
+        engine.reset();
+        pictures.reset();
+        t.reset();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
+
+    void theButtonPageDrawsAndSends() {
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QVERIFY(findItem(view.get(), "nav_Boven"));
+        QVERIFY(findItem(view.get(), "btn_B2"));
+        QVERIFY(!findItem(view.get(), "btn_B2")->isVisible()); // "EmptyButton"
+        QCOMPARE(findItem(view.get(), "btn_B3")->x(), 2 * 150 + 3 * 12.0);
+        QVERIFY(click("btn_B3"));
+        QCOMPARE(sent, (Sent{{30, 48 + 3, true}, {30, 16 + 3, false}}));
+        QVERIFY(click("nav_Boven"));
+        QTRY_VERIFY(findItem(view.get(), "btn_U1"));
+        QVERIFY(!findItem(view.get(), "btn_B1"));
+    }
+
+    void theIndicatorFollowsTheMark() {
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QQuickItem* indicator = findItem(findItem(view.get(), "btn_B1"), "circ");
+        QVERIFY(indicator);
+        QCOMPARE(indicator->property("color").value<QColor>(), QColor::fromRgba(0xFFA9A9A9));
+        frame->MarkButtons("L1", 0xFF1E90FF);
+        QCOMPARE(indicator->property("color").value<QColor>(), QColor::fromRgba(0xFF1E90FF));
+    }
+
+    void theStripIgnoresTheRightButton() {
+        auto* frame = panel<TframeCommButtons>();
+        show(*frame, {1200, 132});
+        QVERIFY(click("btn_F1", Qt::RightButton));
+        QVERIFY(sent.isEmpty());
+        QVERIFY(click("btn_F1"));
+        QCOMPARE(sent, (Sent{{30, 48 + 3, true}, {30, 16 + 3, false}}));
+        frame->MarkButtons("D1", 0xFF1E90FF);
+        QCOMPARE(findItem(view.get(), "btn_F1")->property("outline").value<QColor>(),
+                 QColor::fromRgba(0xFF1E90FF));
+    }
+
+    void theColumnReleasesOnTheRightButton() {
+        auto* frame = panel<TframeSpeedButtons>();
+        show(*frame, {287, 600});
+        QVERIFY(click("btn_F1", Qt::RightButton));
+        QCOMPARE(sent, (Sent{{30, 16 + 3, false}}));
+    }
+};
+
+QTEST_MAIN(TestPanelViews)
+#include "tst_panelviews.moc"
