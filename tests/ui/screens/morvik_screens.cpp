@@ -17,6 +17,7 @@
 #include "ui/main/mainformwiring.h"
 #include "ui/main/mainwindow.h"
 #include "ui/panels/TdmPictures.h"
+#include "ui/panels/TframeButtons.h"
 #include "ui/panels/TframeClock_B_W.h"
 
 #include <QCommandLineParser>
@@ -101,6 +102,12 @@ int main(int argc, char* argv[]) {
         bus->SendData(2, 0x21, false);
 
         failures += !grab(window, out + "/main.png");
+        form->PageButtonClick("tiButtons");
+        if (auto* page = qobject_cast<TframeButtons*>(form->Panel("TframeButtons"))) {
+            page->btnButButtonMouseDown("GV_EETKAMER"); // the relay answers Set: a live mark
+            page->btnButButtonMouseUp("GV_EETKAMER");
+        }
+        failures += !grab(window, out + "/buttons.png");
         form->PageButtonClick("tiKQL");
         failures += !grab(window, out + "/thermostat.png");
         form->SettingsButtonClick();
