@@ -80,38 +80,32 @@ void TframeBarButtons::SetButtons() {
 }
 
 void TframeBarButtons::btnButButtonMouseDown(const QString& name, int button) {
-    if (button != Qt::LeftButton)
-        return;
-    ClientDataSet* but = table(m_kind.buttonTable);
-    ClientDataSet* act = table(m_kind.actionTable);
-    try {
-        // A button whose row is gone sends nothing rather than the actions of another row.
-        if (!but || !act || !but->isActive() || !act->isActive() ||
-            !but->locate(QStringLiteral("NAME"), name))
-            return;
-        TouchButtons::SendActions(*act, QLatin1String(TouchButtons::kBarPressFilter), true, Send);
-        const QString startIt = text(*but, "STARTIT");
-        if (!startIt.isEmpty() && OpenStartIt)
-            OpenStartIt(startIt);
-    } catch (const std::exception& e) {
-        Log::SendException(
-            QLatin1String(metaObject()->className()) + QStringLiteral(".btnButButtonMouseDown: "), e);
-    }
+    if (button == Qt::LeftButton)
+        Touched(name, true);
 }
 
 void TframeBarButtons::btnButButtonMouseUp(const QString& name, int button) {
+    // The row is made current whatever the button; only the rule of the bar decides the sending.
+    Touched(name, false, button == Qt::LeftButton || m_kind.releaseOnAnyButton);
+}
+
+void TframeBarButtons::Touched(const QString& name, bool press, bool send) {
     ClientDataSet* but = table(m_kind.buttonTable);
     ClientDataSet* act = table(m_kind.actionTable);
     try {
-        if (!but || !act || !but->isActive() || !act->isActive() ||
-            !but->locate(QStringLiteral("NAME"), name))
+        if (!TouchButtons::LocateButton(but, act, name) || !send)
             return;
-        if (button != Qt::LeftButton && !m_kind.releaseOnAnyButton)
-            return;
-        TouchButtons::SendActions(*act, QLatin1String(TouchButtons::kReleaseFilter), false, Send);
+        TouchButtons::SendActions(
+            *act, QLatin1String(press ? TouchButtons::kBarPressFilter : TouchButtons::kReleaseFilter), press,
+            Send);
+        const QString startIt = text(*but, "STARTIT");
+        if (press && !startIt.isEmpty() && OpenStartIt)
+            OpenStartIt(startIt);
     } catch (const std::exception& e) {
-        Log::SendException(
-            QLatin1String(metaObject()->className()) + QStringLiteral(".btnButButtonMouseUp: "), e);
+        Log::SendException(QLatin1String(metaObject()->className()) +
+                               (press ? QStringLiteral(".btnButButtonMouseDown: ")
+                                      : QStringLiteral(".btnButButtonMouseUp: ")),
+                           e);
     }
 }
 

@@ -49,6 +49,7 @@ public:
 
 private:
     [[nodiscard]] ClientDataSet* table(const char* name) const;
+    void Touched(const QString& name, bool press, bool send = true);
 
     Kind m_kind;
     TTouchItemModel m_buttons;

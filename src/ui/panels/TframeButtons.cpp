@@ -227,8 +227,7 @@ void TframeButtons::ButtonTouched(const QString& name, bool press) {
     ClientDataSet& but = dm->cdsMTBut();
     ClientDataSet& act = dm->cdsMTAct();
     try {
-        // A button whose row is gone sends nothing rather than the actions of another row.
-        if (!but.isActive() || !act.isActive() || !but.locate(QStringLiteral("NAME"), name))
+        if (!TouchButtons::LocateButton(&but, &act, name))
             return;
         TouchButtons::SendActions(
             act, QLatin1String(press ? TouchButtons::kButtonPressFilter : TouchButtons::kReleaseFilter),

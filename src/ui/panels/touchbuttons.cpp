@@ -78,6 +78,11 @@ bool MemberIsSet(const QString& memberId) {
     }
 }
 
+bool LocateButton(ClientDataSet* buttons, ClientDataSet* actions, const QString& name) {
+    return buttons && actions && buttons->isActive() && actions->isActive() &&
+           buttons->locate(QStringLiteral("NAME"), name);
+}
+
 Sender BusSender() {
     return [](int SLsb, int SMsb, bool EraseBM) {
         if (auto* bus = TdmBusConnection::instance())

@@ -37,6 +37,10 @@ void NameButton(ClientDataSet& buttons, ClientDataSet& actions);
 // reads "set" in any case. Opens the member-state table from that file when it is closed.
 [[nodiscard]] bool MemberIsSet(const QString& memberId);
 
+// Makes the button row named `name` current. False (nothing to send) when a table is missing or
+// closed, or when the row is gone: a touch must never send the actions of another row.
+[[nodiscard]] bool LocateButton(ClientDataSet* buttons, ClientDataSet* actions, const QString& name);
+
 // Who writes a telegram: SendData of the bus connection unless a test puts something else here.
 using Sender = std::function<void(int SLsb, int SMsb, bool EraseBM)>;
 [[nodiscard]] Sender BusSender();
