@@ -68,6 +68,9 @@ void TBrowserFrame::AttachView(QObject* view) {
 }
 
 void TBrowserFrame::AddressChange(const QUrl& url) {
+    // The engine clears the address while a first load fails; the field keeps what was asked for.
+    if (url.isEmpty())
+        return;
     set(m_urlText, url.toString());
 }
 

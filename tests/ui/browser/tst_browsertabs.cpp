@@ -251,6 +251,29 @@ private slots:
         QCOMPARE(tabs().Tab(0)->Frame()->urlText(), url);
     }
 
+    void theAddressBarNavigates() {
+        f.form->StartBrowser(m_http.url("/"));
+        QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Welkom"), kFirstPage);
+        QQuickItem* frame = item(QStringLiteral("BrowserFrame1"));
+        QTRY_VERIFY_WITH_TIMEOUT(find(frame, "addressBar")->isEnabled(), kPage); // after created
+        QVERIFY(!find(frame, "btnBack")->isEnabled());
+        find(frame, "edtUrl")->setProperty("text", m_http.url("/handleiding"));
+        click(find(frame, "btnGo"));
+        QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Handleiding"), kPage);
+        QCOMPARE(tabs().Tab(0)->Frame()->urlText(), m_http.url("/handleiding"));
+        QTRY_VERIFY_WITH_TIMEOUT(find(frame, "btnBack")->isEnabled(), kPage);
+        click(find(frame, "btnBack"));
+        QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Welkom"), kPage);
+        QTRY_VERIFY_WITH_TIMEOUT(find(frame, "btnForward")->isEnabled(), kPage);
+        QVERIFY(!find(frame, "btnBack")->isEnabled());
+    }
+
+    // A server that answers with an error status shows its own page, not the error page.
+    void aServersErrorPageIsShownAsServed() {
+        f.form->StartBrowser(m_http.url("/missing"));
+        QTRY_COMPARE_WITH_TIMEOUT(pageText(1), QStringLiteral("not found"), kFirstPage);
+    }
+
     void exitWithTwoTabsWaitsForBothBrowsers() {
         f.form->StartBrowser(m_http.url("/"));
         f.form->StartBrowser(m_http.url("/handleiding"));

@@ -212,6 +212,8 @@ private slots:
         QVERIFY(!frame->backEnabled() && frame->forwardEnabled());
         frame->AddressChange(QUrl(QStringLiteral("http://127.0.0.1:1/welkom")));
         QCOMPARE(frame->urlText(), QStringLiteral("http://127.0.0.1:1/welkom"));
+        frame->AddressChange(QUrl()); // a failing first load clears the engine's address
+        QCOMPARE(frame->urlText(), QStringLiteral("http://127.0.0.1:1/welkom"));
     }
 
     void theErrorPage_data() {

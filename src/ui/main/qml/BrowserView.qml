@@ -31,8 +31,10 @@ WebEngineView {
         view.frame.LoadingStateChange(view.loading, view.canGoBack, view.canGoForward);
         const page = view.frame.ErrorPage(request.status, request.errorDomain, request.errorCode,
                                           request.errorString, request.url);
-        if (page !== "")
+        if (page !== "") {
             view.loadHtml(page, request.url);
+            view.frame.AddressChange(request.url);
+        }
     }
     onCanGoBackChanged: {
         if (view.frame !== null)
