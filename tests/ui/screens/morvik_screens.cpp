@@ -12,11 +12,14 @@
 #include "data/module/TDataModuleQMZ.h"
 #include "platform/documentsfolder.h"
 #include "server/TdmDSConnection.h"
+#include "ui/main/TBrowserTabs.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/TSettingsPanel.h"
+#include "ui/main/browserengine.h"
 #include "ui/main/mainformwiring.h"
 #include "ui/main/mainwindow.h"
 #include "ui/panels/TdmPictures.h"
+#include "ui/panels/TframeBarButtons.h"
 #include "ui/panels/TframeButtons.h"
 #include "ui/panels/TframeClock_B_W.h"
 
@@ -48,7 +51,9 @@ bool grab(QQuickWindow* window, const QString& path) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    BrowserEngine::CreateGlobalCEFApp(true);
     QGuiApplication app(argc, argv);
+    BrowserEngine::StartMainProcess();
     QCommandLineParser parser;
     parser.addOptions({{"home", "base folder", "dir"},
                        {"bus-port", "home server bus port", "port"},
@@ -86,8 +91,9 @@ int main(int argc, char* argv[]) {
     options.locale = QLocale(QLocale::Dutch, QLocale::Netherlands);
     auto form = std::make_unique<TMainForm>(options);
     auto ds = std::make_unique<TdmDSConnection>();
-    auto wiring =
-        std::make_unique<TMainFormWiring>(*form, MainFormModules{dm.get(), ds.get(), bus.get(), nullptr});
+    auto browsers = std::make_unique<TBrowserTabs>(form.get());
+    auto wiring = std::make_unique<TMainFormWiring>(
+        *form, MainFormModules{dm.get(), ds.get(), bus.get(), nullptr, browsers.get()});
 
     int failures = 0;
     {
@@ -108,6 +114,14 @@ int main(int argc, char* argv[]) {
             page->btnButButtonMouseUp("GV_EETKAMER");
         }
         failures += !grab(window, out + "/buttons.png");
+        form->HomeButtonClick();
+        if (auto* common = qobject_cast<TframeBarButtons*>(form->Panel("TframeCommButtons"))) {
+            common->btnButButtonMouseDown("CB_WELKOM", Qt::LeftButton); // opens its page in a tab
+            common->btnButButtonMouseUp("CB_WELKOM", Qt::LeftButton);
+        }
+        settle(3000); // the engine starts and loads the home server's page
+        failures += !grab(window, out + "/browser.png");
+        form->HomeButtonClick();
         form->PageButtonClick("tiKQL");
         failures += !grab(window, out + "/thermostat.png");
         form->SettingsButtonClick();
@@ -120,6 +134,8 @@ int main(int argc, char* argv[]) {
         failures += !grab(window, out + "/cleaning.png");
     }
     wiring.reset();
+    browsers.reset();
     form.reset();
+    BrowserEngine::DestroyGlobalCEFApp();
     return failures == 0 ? 0 : 1;
 }
