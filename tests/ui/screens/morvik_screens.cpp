@@ -53,7 +53,8 @@ bool grab(QQuickWindow* window, const QString& path) {
 int main(int argc, char* argv[]) {
     BrowserEngine::CreateGlobalCEFApp(true);
     QGuiApplication app(argc, argv);
-    BrowserEngine::StartMainProcess();
+    if (!BrowserEngine::StartMainProcess())
+        return 0;
     QCommandLineParser parser;
     parser.addOptions({{"home", "base folder", "dir"},
                        {"bus-port", "home server bus port", "port"},
