@@ -42,6 +42,7 @@ bool TBrowserTabs::ContextInitialized() {
 }
 
 void TBrowserTabs::AddTab(int tabId, const QString& url) {
+    BrowserEngine::PrepareProfile();
     auto* tab = new TBrowserTab(tabId, QStringLiteral("New tab"), m_form, this);
     const int row = count();
     beginInsertRows({}, row, row);

@@ -13,19 +13,27 @@ namespace {
 std::atomic<bool> g_contextInitialized{false};
 
 void InitializeContext() {
-    // The default profile brings up the engine's browser context on first use. It keeps its data
-    // on disk, in the cache folder, as a browser with a cache folder does (Qt's default profile
-    // would keep it in memory only).
-    QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
-    profile->setStorageName(QStringLiteral("Morvik"));
-    profile->setOffTheRecord(false);
-    profile->setPersistentStoragePath(BrowserEngine::CacheFolder());
-    profile->setCachePath(BrowserEngine::CacheFolder());
+    // Qt's engine is usable once initialised; its browser context comes up with the first
+    // browser (see PrepareProfile), so a panel that never opens a tab does not carry it.
     g_contextInitialized = true;
     if (TMainForm* form = TMainForm::instance())
         form->PostCustomMessage(TMainForm::BrowserReadyMessage, 0, 0);
 }
 } // namespace
+
+void BrowserEngine::PrepareProfile() {
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    // The profile keeps its data on disk, in the cache folder, as a browser with a cache folder
+    // does (Qt's default profile would keep it in memory only).
+    QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
+    profile->setStorageName(QStringLiteral("Morvik"));
+    profile->setOffTheRecord(false);
+    profile->setPersistentStoragePath(BrowserEngine::CacheFolder());
+    profile->setCachePath(BrowserEngine::CacheFolder());
+}
 
 QString BrowserEngine::ChromiumFlags(const QString& current, bool loopback) {
     static const QString kNoBackground = QStringLiteral("--disable-background-networking");

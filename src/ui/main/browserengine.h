@@ -16,6 +16,9 @@ public:
     [[nodiscard]] static bool StartMainProcess();
     // The engine's context is up and browsers may be created.
     [[nodiscard]] static bool ContextInitialized();
+    // Sets up the browsers' profile (cache folder "cache") before the first browser; later calls
+    // do nothing.
+    static void PrepareProfile();
     // After the event loop; the views are gone by then.
     static void DestroyGlobalCEFApp();
 

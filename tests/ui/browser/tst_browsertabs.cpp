@@ -182,14 +182,15 @@ private slots:
         QVERIFY(BrowserEngine::ContextInitialized());
         QVERIFY(item("btnRemoveTab")->isEnabled());
         QCOMPARE(window()->title(), QStringLiteral("FMX Tabbed Browser"));
-        QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
-        QVERIFY(!profile->isOffTheRecord());
-        QCOMPARE(profile->cachePath(), QDir::current().absoluteFilePath(QStringLiteral("cache")));
     }
 
     void twoTabsOpenedAndTheSecondClosed() {
         QVERIFY(f.form->browserButtonsEnabled()); // the show handler found the engine ready
         f.form->StartBrowser(m_http.url("/"));
+        // The first browser brings the profile, with its data in the cache folder.
+        QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
+        QVERIFY(!profile->isOffTheRecord());
+        QCOMPARE(profile->cachePath(), QDir::current().absoluteFilePath(QStringLiteral("cache")));
         QCOMPARE(f.form->innerPage(), QStringLiteral("tiBrowser"));
         QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Welkom"), kFirstPage);
         QCOMPARE(item("BrowserTab1")->isVisible(), true);
