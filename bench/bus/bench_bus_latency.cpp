@@ -3,6 +3,7 @@
 // arrival itself, without an event loop in between.
 
 #include "blockinggateway.h"
+#include "qtbenchmain.h"
 
 namespace {
 
@@ -19,10 +20,4 @@ BENCHMARK(BM_PressToWire)->UseManualTime()->Iterations(20000)->Unit(benchmark::k
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MORVIK_QT_BENCHMARK_MAIN()

@@ -3,11 +3,10 @@
 // handler to a gateway on loopback.
 
 #include "blockinggateway.h"
+#include "qtbenchmain.h"
 #include "touchfixture.h"
 
 #include "ui/panels/TframeButtons.h"
-
-#include <QCoreApplication>
 
 using namespace TouchFixture;
 
@@ -74,10 +73,4 @@ BENCHMARK(BM_PressToWireThroughThePage)->UseManualTime()->Iterations(5000)->Unit
 
 } // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+MORVIK_QT_BENCHMARK_MAIN()

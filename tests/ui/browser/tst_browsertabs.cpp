@@ -12,6 +12,7 @@
 #include "ui/main/browserengine.h"
 #include "ui/panels/TdmPictures.h"
 
+#include "quickitems.h"
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -19,6 +20,7 @@
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+
 #include <QtTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -73,19 +75,11 @@ class TestBrowserTabs : public QObject {
 
     QQuickWindow* window() { return m_window; }
     TBrowserTabs& tabs() { return *m_tabs; }
-    static QQuickItem* find(QQuickItem* root, const QString& name) {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem* item(const QString& name) { return find(window()->contentItem(), name); }
+    QQuickItem* item(const QString& name) { return FindItem(window()->contentItem(), name); }
     // The view of tab `tabId` (null while it has none).
     QQuickItem* view(int tabId) {
         QQuickItem* frame = item(QStringLiteral("BrowserFrame%1").arg(tabId));
-        return frame ? find(frame, QStringLiteral("browserView")) : nullptr;
+        return frame ? FindItem(frame, QStringLiteral("browserView")) : nullptr;
     }
 
     void click(QQuickItem* target, QPointF at = {-1, -1}) {
@@ -256,17 +250,17 @@ private slots:
         f.form->StartBrowser(m_http.url("/"));
         QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Welkom"), kFirstPage);
         QQuickItem* frame = item(QStringLiteral("BrowserFrame1"));
-        QTRY_VERIFY_WITH_TIMEOUT(find(frame, "addressBar")->isEnabled(), kPage); // after created
-        QVERIFY(!find(frame, "btnBack")->isEnabled());
-        find(frame, "edtUrl")->setProperty("text", m_http.url("/handleiding"));
-        click(find(frame, "btnGo"));
+        QTRY_VERIFY_WITH_TIMEOUT(FindItem(frame, "addressBar")->isEnabled(), kPage); // after created
+        QVERIFY(!FindItem(frame, "btnBack")->isEnabled());
+        FindItem(frame, "edtUrl")->setProperty("text", m_http.url("/handleiding"));
+        click(FindItem(frame, "btnGo"));
         QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Handleiding"), kPage);
         QCOMPARE(tabs().Tab(0)->Frame()->urlText(), m_http.url("/handleiding"));
-        QTRY_VERIFY_WITH_TIMEOUT(find(frame, "btnBack")->isEnabled(), kPage);
-        click(find(frame, "btnBack"));
+        QTRY_VERIFY_WITH_TIMEOUT(FindItem(frame, "btnBack")->isEnabled(), kPage);
+        click(FindItem(frame, "btnBack"));
         QTRY_COMPARE_WITH_TIMEOUT(tabs().Tab(0)->Caption(), QStringLiteral("Welkom"), kPage);
-        QTRY_VERIFY_WITH_TIMEOUT(find(frame, "btnForward")->isEnabled(), kPage);
-        QVERIFY(!find(frame, "btnBack")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(FindItem(frame, "btnForward")->isEnabled(), kPage);
+        QVERIFY(!FindItem(frame, "btnBack")->isEnabled());
     }
 
     // A server that answers with an error status shows its own page, not the error page.

@@ -8,29 +8,18 @@
 #include "ui/panels/TframeBarButtons.h"
 #include "ui/panels/TframeButtons.h"
 
+#include "quickitems.h"
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtQml/QQmlExtensionPlugin>
+
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
 
 using namespace TouchFixture;
-
-namespace {
-
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem* child : root->childItems())
-        if (QQuickItem* found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-} // namespace
 
 class TestPanelViews : public QObject {
     Q_OBJECT
@@ -76,7 +65,7 @@ class TestPanelViews : public QObject {
 
     // Presses and releases `button` on the middle of the item named `name`.
     bool click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
-        QQuickItem* item = findItem(view.get(), name);
+        QQuickItem* item = FindItem(view.get(), name);
         if (!item || !item->isVisible())
             return false;
         const QPoint at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
@@ -122,21 +111,21 @@ private slots:
     void theButtonPageDrawsAndSends() {
         auto* frame = panel<TframeButtons>();
         show(*frame, {1412, 800});
-        QVERIFY(findItem(view.get(), "nav_Boven"));
-        QVERIFY(findItem(view.get(), "btn_B2"));
-        QVERIFY(!findItem(view.get(), "btn_B2")->isVisible()); // "EmptyButton"
-        QCOMPARE(findItem(view.get(), "btn_B3")->x(), 2 * 150 + 3 * 12.0);
+        QVERIFY(FindItem(view.get(), "nav_Boven"));
+        QVERIFY(FindItem(view.get(), "btn_B2"));
+        QVERIFY(!FindItem(view.get(), "btn_B2")->isVisible()); // "EmptyButton"
+        QCOMPARE(FindItem(view.get(), "btn_B3")->x(), 2 * 150 + 3 * 12.0);
         QVERIFY(click("btn_B3"));
         QCOMPARE(sent, (Sent{{30, 48 + 3, true}, {30, 16 + 3, false}}));
         QVERIFY(click("nav_Boven"));
-        QTRY_VERIFY(findItem(view.get(), "btn_U1"));
-        QVERIFY(!findItem(view.get(), "btn_B1"));
+        QTRY_VERIFY(FindItem(view.get(), "btn_U1"));
+        QVERIFY(!FindItem(view.get(), "btn_B1"));
     }
 
     void theIndicatorFollowsTheMark() {
         auto* frame = panel<TframeButtons>();
         show(*frame, {1412, 800});
-        QQuickItem* indicator = findItem(findItem(view.get(), "btn_B1"), "circ");
+        QQuickItem* indicator = FindItem(FindItem(view.get(), "btn_B1"), "circ");
         QVERIFY(indicator);
         QCOMPARE(indicator->property("color").value<QColor>(), QColor::fromRgba(0xFFA9A9A9));
         frame->MarkButtons("L1", 0xFF1E90FF);
@@ -151,7 +140,7 @@ private slots:
         QVERIFY(click("btn_F1"));
         QCOMPARE(sent, (Sent{{30, 48 + 3, true}, {30, 16 + 3, false}}));
         frame->MarkButtons("D1", 0xFF1E90FF);
-        QCOMPARE(findItem(view.get(), "btn_F1")->property("outline").value<QColor>(),
+        QCOMPARE(FindItem(view.get(), "btn_F1")->property("outline").value<QColor>(),
                  QColor::fromRgba(0xFF1E90FF));
     }
 

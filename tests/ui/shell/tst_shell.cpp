@@ -8,8 +8,10 @@
 #include "ui/panels/TdmPictures.h"
 #include "ui/panels/TframeClock_B_W.h"
 
+#include "quickitems.h"
 #include <QQuickItem>
 #include <QQuickWindow>
+
 #include <QtTest>
 
 namespace {
@@ -34,16 +36,7 @@ class TestShell : public QObject {
     std::unique_ptr<MainWindowView> m_view;
 
     QQuickWindow* window() { return m_view->window(); }
-    // Searched through the visual tree: delegates and popup contents have no QObject parent.
-    static QQuickItem* find(QQuickItem* root, const QString& name) {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem* child : root->childItems())
-            if (QQuickItem* found = find(child, name))
-                return found;
-        return nullptr;
-    }
-    QQuickItem* item(const QString& name) { return find(window()->contentItem(), name); }
+    QQuickItem* item(const QString& name) { return FindItem(window()->contentItem(), name); }
 
     // Positioners lay out at the next frame; a touch always comes after one.
     void waitForFrame() {
@@ -150,7 +143,7 @@ private slots:
         QCOMPARE(visiblePages(), QStringList{page});
         if (!panel.isEmpty()) {
             QQuickItem* view = nullptr;
-            QTRY_VERIFY_WITH_TIMEOUT(view = find(item(page), "fakePanelView"), 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(view = FindItem(item(page), "fakePanelView"), 1000);
             QVERIFY(view->isVisible());
         }
     }
