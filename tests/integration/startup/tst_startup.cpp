@@ -27,9 +27,13 @@ class TestStartup : public QObject {
     QString m_home;
     QProcessEnvironment m_env;
 
-    QProcess* start() {
+    // `runtime`: another runtime folder, as another user's session has.
+    QProcess* start(const QString& runtime = {}) {
         auto* p = new QProcess(this);
-        p->setProcessEnvironment(m_env);
+        QProcessEnvironment env = m_env;
+        if (!runtime.isEmpty())
+            env.insert("XDG_RUNTIME_DIR", runtime);
+        p->setProcessEnvironment(env);
         p->start(m_exe, {"--home", m_home, "--loopback"});
         return p;
     }
@@ -66,13 +70,22 @@ private slots:
         QVERIFY(startup.indexOf("Version information") > startup.indexOf("System information"));
         QCOMPARE(LogMessages(dayLog()).value(0), "Morvik" + today() + ".csl");
 
-        // A second instance ends at once with 0 and writes nothing. (The first may go on logging
-        // meanwhile, so count the lines that only a start writes.)
+        // A second instance ends at once with 0 and writes nothing. The first names the day's
+        // file once more on its first clock tick: wait for that, so that both counts are final.
+        QTRY_COMPARE_WITH_TIMEOUT(LogMessages(dayLog()).count("Morvik" + today() + ".csl"), 2, 10000);
         QProcess* second = start();
         QVERIFY(second->waitForFinished(10000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QCOMPARE(LogMessages(dayLog()).count("Morvik" + today() + ".csl"), 1);
+        // The same from another session: one panel per machine.
+        const QString otherRuntime = m_dir.filePath("runtime2");
+        QVERIFY(QDir().mkpath(otherRuntime));
+        QFile::setPermissions(otherRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess* third = start(otherRuntime);
+        QVERIFY(third->waitForFinished(10000));
+        QCOMPARE(third->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(third->exitCode(), 0);
+        QCOMPARE(LogMessages(dayLog()).count("Morvik" + today() + ".csl"), 2);
         QCOMPARE(LogMessages(startupLog()).count("Application Started!"), 1);
 
         ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
@@ -82,8 +95,8 @@ private slots:
     }
 
     void lockIsReleasedWhenTheFirstIsKilled() {
-        const QString marker = "Morvik" + today() + ".csl";
-        const auto starts = [&] { return LogMessages(dayLog()).count(marker); };
+        // Once per start, and only after the lock is taken.
+        const auto starts = [&] { return LogMessages(startupLog()).count("Application Started!"); };
         const qsizetype before = starts();
         QProcess* first = start();
         QTRY_COMPARE_WITH_TIMEOUT(starts(), before + 1, 10000); // it holds the lock now

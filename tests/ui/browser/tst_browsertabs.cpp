@@ -125,9 +125,11 @@ private slots:
         m_http.pages.insert("/handleiding",
                             "<html><head><title>Handleiding</title></head><body>handleiding</body></html>");
         // The whole page is one link that asks for a new tab.
-        m_http.pages.insert("/blank", "<html><head><title>Blank</title></head><body style='margin:0'>"
-                                      "<a href='/handleiding' target='_blank' style='display:block;"
-                                      "width:100vw;height:100vh'>open</a></body></html>");
+        m_http.pages.insert(
+            "/blank", "<html><head><title>Blank</title></head><body style='margin:0'>"
+                      "<a href='/handleiding' target='_blank' onclick='window.clicks=(window.clicks||0)+1' "
+                      "style='display:block;"
+                      "width:100vw;height:100vh'>open</a></body></html>");
         QVERIFY(m_http.listen());
     }
 
@@ -215,10 +217,21 @@ private slots:
         QSignalSpy asked(page, SIGNAL(newWindowRequested(QQuickWebEngineNewWindowRequest*)));
         QVERIFY(asked.isValid());
         const int served = m_http.requested.size();
-        click(page);
-        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, kPage);
+        // The renderer drops input that comes before it has drawn the page, so a click counts
+        // only once the page has seen it; the page counts the clicks its link got.
+        const QString clicks = QStringLiteral("String(window.clicks || 0)");
+        const auto clicked = [&] { return evaluate(page, clicks) != QLatin1String("0"); };
+        for (int tries = 0; tries < 10; ++tries) {
+            click(page);
+            if (QTest::qWaitFor(clicked, 1500))
+                break;
+        }
+        QVERIFY(clicked());
+        const int seen = evaluate(page, clicks).toInt();
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), seen, kPage);
         // Give a wrongly opened tab or navigation the time to show itself.
         QTest::qWait(500);
+        QCOMPARE(asked.count(), seen);
         QCOMPARE(tabs().count(), 1);
         QCOMPARE(page->property("url").toUrl(), QUrl(m_http.url("/blank")));
         QCOMPARE(m_http.requested.size(), served); // nothing fetched the link's target

@@ -49,16 +49,24 @@ class TestButtonPagesServer : public QObject {
     }
 
     // What the panel sent since the last reset: the observer's stream without the modules'
-    // answers, which the gateway also sends back to the panel, in the same order.
+    // answers, which the gateway also sends back to the panel. Both clients get the answers in
+    // the gateway's order, and each answer comes after the telegram that caused it, so the
+    // answers are taken from the observer's stream from the end backwards.
     QList<Telegram> sentByPanel() {
-        QList<Telegram> out;
-        qsizetype r = 0;
-        for (const Telegram& t : telegrams(m_seen)) {
-            if (r < m_received.size() && m_received.at(r) == t)
-                ++r;
-            else
-                out << t;
+        QList<Telegram> seen = telegrams(m_seen);
+        QList<bool> answer(seen.size(), false);
+        qsizetype s = seen.size() - 1;
+        for (qsizetype r = m_received.size() - 1; r >= 0; --r) {
+            while (s >= 0 && seen.at(s) != m_received.at(r))
+                --s;
+            if (s < 0)
+                break;
+            answer[s--] = true;
         }
+        QList<Telegram> out;
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            if (!answer.at(i))
+                out << seen.at(i);
         return out;
     }
 
@@ -83,6 +91,12 @@ class TestButtonPagesServer : public QObject {
         w->bus->SendData(kFence.first, kFence.second, false);
         expected << kFence;
         QTRY_VERIFY_WITH_TIMEOUT(telegrams(m_seen).endsWith(kFence), 3000);
+        // The answers reach the panel on its own connection, maybe later than the observer
+        // saw them: the observer's fence, sent now, arrives at the panel after all of them.
+        const char bytes[2] = {char(kFence.first), char(kFence.second)};
+        m_observer.write(bytes, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_received.isEmpty() && m_received.last() == kFence, 3000);
+        m_received.removeLast();
         QCOMPARE(sentByPanel(), expected);
     }
 

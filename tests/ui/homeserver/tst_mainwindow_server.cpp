@@ -9,6 +9,7 @@
 #include "ui/main/TSelectionList.h"
 #include "ui/main/TSettingsPanel.h"
 
+#include <QTcpSocket>
 #include <QtTest>
 
 class TestMainWindowServer : public QObject {
@@ -19,6 +20,8 @@ class TestMainWindowServer : public QObject {
     TdmBusConnection* m_bus = nullptr;
     TdmCStuff* m_cstuff = nullptr;
     ServerProcess* m_server = nullptr;
+    QTcpSocket m_observer; // a second gateway client
+    QByteArray m_seen;     // what it got
 
     TMainForm& form() { return *w->form; }
 
@@ -39,10 +42,16 @@ private slots:
         m_bus = w->bus.get();
         m_cstuff = w->cstuff.get();
         m_server = w->server.get();
+        connect(&m_observer, &QTcpSocket::readyRead, this, [this] { m_seen += m_observer.readAll(); });
+        m_observer.connectToHost(QHostAddress::LocalHost, m_server->busPort());
+        QVERIFY(m_observer.waitForConnected(3000));
         form().FormShow();
     }
 
-    void cleanupTestCase() { w.reset(); }
+    void cleanupTestCase() {
+        m_observer.abort();
+        w.reset();
+    }
 
     void theDemoHomeLoads() {
         QVERIFY(!form().settingsVisible());
@@ -78,6 +87,15 @@ private slots:
     }
 
     void busTelegramsReachTheMonitor() {
+        // The link comes up (logo 4) before its opening sequence, whose four "Null" telegrams
+        // each erase the monitor first: the last of them on the wire means no erase is pending.
+        const auto openingDone = [this] {
+            for (qsizetype i = 0; i + 1 < m_seen.size(); i += 2)
+                if (m_seen[i] == 3 && m_seen[i + 1] == 0)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(openingDone(), 3000);
         form().WisClick();
         m_bus->SendData(1, 0x30 | 1, false); // Set, group 1, address 1: a simulated relay answers
         QTRY_VERIFY_WITH_TIMEOUT(form().busMonitor()->count() > 0, 3000);
