@@ -6,7 +6,7 @@ MORVIK_PACKAGES=(
   qt6-webengine-dev qml6-module-qtwebengine qt6-declarative-dev-tools qt6-httpserver-dev
   libspdlog-dev libcpp-httplib-dev libsimpleini-dev libsqlite3-dev libqt6sql6-sqlite
   libbenchmark-dev pkg-config cmake ninja-build g++ xvfb xauth fonts-material-design-icons-iconfont
-  qml6-module-qtqml
+  qml6-module-qtqml ccache
 )
 
 morvik_install_deps() {
@@ -22,4 +22,15 @@ morvik_install_deps() {
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -o DPkg::Lock::Timeout=600
   $sudo apt-get install -y --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
+
+# A compiler cache makes the second and third build of a CI run (sanitizers) cheap.
+# Paths are hashed relative to the checkout, so a fresh clone elsewhere hits the same cache.
+# Sets MORVIK_CMAKE_CACHE (cmake arguments, possibly none); call it in the calling shell itself.
+morvik_use_ccache() {
+  MORVIK_CMAKE_CACHE=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+    MORVIK_CMAKE_CACHE=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
 }
