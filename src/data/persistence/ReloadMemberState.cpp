@@ -5,6 +5,7 @@
 #include "app/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
+#include "platform/atomicfile.h"
 #include "server/TSQLConnection.h"
 #include "server/TServerMethodsZVKClient.h"
 
@@ -26,13 +27,15 @@ void ReloadMemberState(TSQLConnection& link) {
             link.setConnected(true);
         TServerMethodsZVKClient proxy(link);
         if (auto stream = proxy.GetMemberStateAsStream(0)) {
-            QFile file(fileName);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                throw EMorvikError(QStringLiteral("%1: %2").arg(fileName, file.errorString()));
             QByteArray bytes = std::move(*stream);
             QBuffer source(&bytes);
             source.open(QIODevice::ReadOnly);
-            TdmCStuff::DataSnapStream2FileStream(source, file);
+            // Written aside and renamed when complete: a power cut never leaves half a file.
+            QString error;
+            if (!AtomicFile::Write(
+                    fileName, [&](QIODevice& file) { TdmCStuff::DataSnapStream2FileStream(source, file); },
+                    &error))
+                throw EMorvikError(QStringLiteral("%1: %2").arg(fileName, error));
         }
     } catch (const std::exception& e) {
         Log::SendException(QStringLiteral("ReloadMemberState: "), e);

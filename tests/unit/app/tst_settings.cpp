@@ -152,6 +152,81 @@ private slots:
         TMorvikAppIniSettings::setFile(nullptr);
     }
 
+    void aKeyGivenTwiceCountsAndChangesTheFirst() {
+        QDir().mkpath(m_home.path() + "/Quintara");
+        writeAll(m_home.path() + "/Quintara/Morvik.ini",
+                 "[Path]\r\nBusPort=1000\r\nServerIP=127.0.0.5\r\nbusport=2000\r\n");
+        startLocations();
+        TMorvikAppIniSettings::LoadMorvikAppSettings();
+        QCOMPARE(TMorvikAppIniSettings::BusPort(), 1000);
+        TMorvikAppIniSettings::SetBusPort(3000);
+        QCOMPARE(lines(m_locations->TheAppIniFileName).mid(0, 4),
+                 QStringList({"[Path]", "BusPort=3000", "ServerIP=127.0.0.5", "busport=2000"}));
+        QCOMPARE(ProfileFile(m_locations->TheAppIniFileName).ReadInteger("Path", "BusPort", 0), 3000);
+    }
+
+    void quotedValuesAreReadWithoutTheQuotes_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("number");
+        QTest::newRow("double") << QByteArray("\"127.0.0.3\"") << "127.0.0.3" << -1;
+        QTest::newRow("single") << QByteArray("'42'") << "42" << 42;
+        QTest::newRow("double number") << QByteArray("\"0x10\"") << "0x10" << 16;
+        QTest::newRow("unmatched") << QByteArray("\"abc'") << "\"abc'" << -1;
+        QTest::newRow("only one quote") << QByteArray("\"") << "\"" << -1;
+        QTest::newRow("inner quotes") << QByteArray("a \"b\" c") << "a \"b\" c" << -1;
+    }
+
+    void quotedValuesAreReadWithoutTheQuotes() {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, text);
+        QFETCH(int, number);
+        const QString path = m_home.path() + "/quoted.ini";
+        writeAll(path, "[S]\r\nK=" + stored + "\r\n");
+        const ProfileFile file(path);
+        QCOMPARE(file.ReadString("S", "K", "default"), text);
+        QCOMPARE(file.ReadInteger("S", "K", -1), number);
+    }
+
+    void editsFromOutsideSurviveAWrite() {
+        startLocations();
+        TMorvikAppIniSettings::LoadMorvikAppSettings();
+        const QString ini = m_locations->TheAppIniFileName;
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("; added by the installer\r\n[Extra]\r\nfoo=1\r\n");
+        f.close();
+        TMorvikAppIniSettings::SetSleepTimer(45);
+        TMorvikAppIniSettings::SetPicture(QStringLiteral("/foto.jpg"));
+        const QStringList now = lines(ini);
+        QVERIFY(now.contains("; added by the installer"));
+        QCOMPARE(now.mid(now.indexOf("[Extra]"), 2), QStringList({"[Extra]", "foo=1"}));
+        QCOMPARE(ProfileFile(ini).ReadInteger("Settings", "Sleep Timer", 0), 45);
+        QCOMPARE(ProfileFile(ini).ReadString("Settings", "Picture", {}), QStringLiteral("/foto.jpg"));
+        QCOMPARE(ProfileFile(ini).ReadInteger("Extra", "foo", 0), 1);
+    }
+
+    void aWriteChangesOneLineOfTheFileAsItIs_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("replace, spelling kept")
+            << QByteArray("[s]\r\nKEY = old\r\nz=1\r\n") << QByteArray("[s]\r\nKEY=new\r\nz=1\r\n");
+        QTest::newRow("new key ends its section")
+            << QByteArray("[S]\na=1\n\n[T]\nb=2\n") << QByteArray("[S]\na=1\nKey=new\n\n[T]\nb=2\n");
+        QTest::newRow("new section ends the file")
+            << QByteArray("[T]\r\nb=2\r\n") << QByteArray("[T]\r\nb=2\r\n\r\n[S]\r\nKey=new\r\n");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("[S]\r\nKey=new\r\n");
+        QTest::newRow("no end of line") << QByteArray("[S]\r\nkey=old") << QByteArray("[S]\r\nkey=new\r\n");
+        QTest::newRow("comment is no key")
+            << QByteArray("[S]\n;Key=x\n") << QByteArray("[S]\n;Key=x\nKey=new\n");
+    }
+
+    void aWriteChangesOneLineOfTheFileAsItIs() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QCOMPARE(ProfileFile::withValue(before, "S", "Key", "new"), after);
+    }
+
     void integerRule_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("expected");
@@ -159,7 +234,10 @@ private slots:
         QTest::newRow("negative") << "-5" << -5;
         QTest::newRow("blanks") << " 7 " << 7;
         QTest::newRow("hex") << "0x271D" << 10013;
-        QTest::newRow("hex upper X") << "0X1a" << 26;
+        QTest::newRow("hex lower digits") << "0x1a" << 26;
+        QTest::newRow("upper X is no hex") << "0X271D" << 99;
+        QTest::newRow("0x twice") << "0x0x271D" << 99;
+        QTest::newRow("signed hex") << "0x+7" << 99;
         QTest::newRow("bare 0x") << "0x" << 99;
         QTest::newRow("bad hex") << "0xZZ" << 99;
         QTest::newRow("word") << "yes" << 99;
