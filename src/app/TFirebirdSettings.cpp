@@ -26,11 +26,9 @@ void useDefaults() {
 // The encoding follows the byte-order mark; without one the bytes are taken as the local 8-bit code page.
 QString decode(const QByteArray& bytes) {
     if (auto enc = QStringConverter::encodingForData(bytes)) {
+        // The decoder drops the mark that starts the file; a U+FEFF after it is text.
         QStringDecoder dec(*enc);
-        QString text = dec(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
+        return dec(bytes);
     }
     return QString::fromLatin1(bytes);
 }

@@ -49,6 +49,24 @@ private slots:
         QCOMPARE(TFirebirdSettings::ThirdValue(), QStringLiteral("480927"));
     }
 
+    // Complemented, U+0100 is U+FEFF: only the mark that starts the file is a byte-order mark.
+    void valuesThatInvertToAByteOrderMarkReadBack_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("third");
+        QTest::newRow("first letter") << QStringLiteral("\u0100bc") << QStringLiteral("480927");
+        QTest::newRow("whole value") << QStringLiteral("\u0100") << QStringLiteral("\u0100\u0100");
+    }
+
+    void valuesThatInvertToAByteOrderMarkReadBack() {
+        QFETCH(QString, user);
+        QFETCH(QString, third);
+        QVERIFY(TFirebirdSettings::SaveFirebirdSettings(path(), user, "pw", third));
+        TFirebirdSettings::LoadFirebirdSettings(path());
+        QCOMPARE(TFirebirdSettings::UserName(), user);
+        QCOMPARE(TFirebirdSettings::Password(), QStringLiteral("pw"));
+        QCOMPARE(TFirebirdSettings::ThirdValue(), third);
+    }
+
     void damagedFilesGiveDefaults_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
