@@ -97,7 +97,7 @@ int main(int argc, char* argv[]) {
     splashEngine.load(QUrl(QStringLiteral("qrc:/Morvik/main/Splash.qml")));
     QCoreApplication::processEvents();
 
-    SingleInstance instance(QStringLiteral("Morvik"));
+    SingleInstance instance(SingleInstance::nameFor(QStringLiteral("Morvik"), options->home));
     if (instance.alreadyRunning())
         return 0;
     // Early, so that a SIGTERM during start-up still ends the program in order.

@@ -1,6 +1,6 @@
 #pragma once
-// One instance per machine: an exclusive lock on a file named after the program in the runtime
-// folder. The kernel releases it when the process ends, also on a crash or kill.
+// One instance per machine: a Unix socket bound to an abstract name. Any user can take the name,
+// the second bind of it fails, and the kernel frees it when the process ends, even on a crash.
 
 #include <QString>
 
@@ -11,12 +11,14 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when another process holds the lock. A lock that cannot be created does not stop the start.
+    // The lock's name for a program run with its own base folder (`home`, empty for none), so
+    // that runs with other folders never meet.
+    [[nodiscard]] static QString nameFor(const QString& program, const QString& home);
+
+    // True when another process holds the name. A lock that cannot be created does not stop the start.
     [[nodiscard]] bool alreadyRunning() const { return m_alreadyRunning; }
-    [[nodiscard]] QString lockPath() const { return m_path; }
 
 private:
-    QString m_path;
     int m_fd = -1;
     bool m_alreadyRunning = false;
 };

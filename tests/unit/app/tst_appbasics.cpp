@@ -49,19 +49,50 @@ private slots:
         }
     }
 
-    void secondLockInTheSameFolderSeesTheFirst() {
-        QTemporaryDir runtime;
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    void aSecondLockSeesTheFirstWhateverItsRuntimeFolder() {
+        const QString name = SingleInstance::nameFor(m_program, m_runtimeA.path());
         {
-            SingleInstance first("MorvikLockTest");
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeA.path()));
+            SingleInstance first(name);
             QVERIFY(!first.alreadyRunning());
-            SingleInstance second("MorvikLockTest");
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtimeB.path())); // another user's session
+            SingleInstance second(name);
             QVERIFY(second.alreadyRunning());
         }
-        SingleInstance again("MorvikLockTest"); // released with the first
+        SingleInstance again(name); // freed with the first
         QVERIFY(!again.alreadyRunning());
     }
+
+    void lockNames_data() {
+        QTest::addColumn<QString>("homeA");
+        QTest::addColumn<QString>("homeB");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("no home") << QString() << QString() << true;
+        QTest::newRow("same home") << "/tmp/a"
+                                   << "/tmp/a/" << true;
+        QTest::newRow("other homes") << "/tmp/a"
+                                     << "/tmp/b" << false;
+        QTest::newRow("home or none") << "/tmp/a" << QString() << false;
+        QTest::newRow("long home") << "/tmp/" + QString(300, 'x') << "/tmp/" + QString(299, 'x') << false;
+    }
+
+    void lockNames() {
+        QFETCH(QString, homeA);
+        QFETCH(QString, homeB);
+        QFETCH(bool, same);
+        QCOMPARE(SingleInstance::nameFor("Morvik", homeA) == SingleInstance::nameFor("Morvik", homeB), same);
+        QCOMPARE(SingleInstance::nameFor("Morvik", {}), QStringLiteral("Morvik"));
+        // Two runs with other homes hold their locks side by side.
+        SingleInstance a(SingleInstance::nameFor(m_program, homeA));
+        SingleInstance b(SingleInstance::nameFor(m_program, homeB));
+        QVERIFY(!a.alreadyRunning());
+        QCOMPARE(b.alreadyRunning(), same);
+    }
+
+private:
+    QTemporaryDir m_runtimeA, m_runtimeB;
+    // Lock names are machine-wide: this process's own keep test runs side by side apart.
+    const QString m_program = QStringLiteral("MorvikLockTest-%1").arg(QCoreApplication::applicationPid());
 };
 
 QTEST_GUILESS_MAIN(TestAppBasics)
