@@ -6,6 +6,9 @@ TSplashScreen {
     id: splash
     width: 558
     height: 413
+    // Centred by itself: without a window manager nobody else places it.
+    x: Screen.virtualX + (Screen.width - width) / 2
+    y: Screen.virtualY + (Screen.height - height) / 2
     color: "black"
     visible: true
 

@@ -9,8 +9,10 @@
 #include "ui/panels/TframeClock_B_W.h"
 
 #include "quickitems.h"
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 
 #include <QtTest>
 
@@ -94,6 +96,19 @@ private slots:
         f.destroy();
         m_pictures.reset();
         qInstallMessageHandler(g_previous);
+    }
+
+    void theSplashIsCentredOnTheScreen() {
+        QQmlApplicationEngine engine;
+        engine.load(QUrl(QStringLiteral("qrc:/Morvik/main/Splash.qml")));
+        QCOMPARE(engine.rootObjects().size(), 1);
+        auto* splash = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        QVERIFY(splash);
+        const QRect screen = splash->screen()->geometry();
+        QCOMPARE(splash->size(), QSize(558, 413));
+        const QPoint off = splash->geometry().center() - screen.center();
+        QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1, // half a pixel of rounding
+                 qPrintable(QStringLiteral("%1,%2 off the centre").arg(off.x()).arg(off.y())));
     }
 
     void theShellComesUpOnTheReturnPage() {
