@@ -6,7 +6,7 @@ MORVIK_PACKAGES=(
   qt6-webengine-dev qml6-module-qtwebengine qt6-declarative-dev-tools qt6-httpserver-dev
   libspdlog-dev libcpp-httplib-dev libsimpleini-dev libsqlite3-dev libqt6sql6-sqlite
   libbenchmark-dev pkg-config cmake ninja-build g++ xvfb xauth fonts-material-design-icons-iconfont
-  qml6-module-qtqml ccache
+  qml6-module-qtqml ccache xdotool libxcb1-dev
 )
 
 morvik_install_deps() {

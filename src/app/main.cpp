@@ -10,6 +10,7 @@
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "platform/documentsfolder.h"
+#include "platform/homefolder.h"
 #include "platform/quitsignals.h"
 #include "platform/singleinstance.h"
 #include "server/TdmDSConnection.h"
@@ -83,6 +84,8 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     SetDocumentsFolderOverride(options->home);
+    if (!options->home.isEmpty())
+        KeepUserFoldersBelow(options->home);
     NetworkScope::setLoopback(options->loopback);
 
     BrowserEngine::CreateGlobalCEFApp(options->loopback);

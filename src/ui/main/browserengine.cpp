@@ -28,11 +28,13 @@ void BrowserEngine::PrepareProfile() {
     prepared = true;
     // The profile keeps its data on disk, in the cache folder, as a browser with a cache folder
     // does (Qt's default profile would keep it in memory only).
+    // The folders first: a profile that goes on disk before it knows them opens its storage
+    // in the user's own data folder.
     QQuickWebEngineProfile* profile = QQuickWebEngineProfile::defaultProfile();
-    profile->setStorageName(QStringLiteral("Morvik"));
-    profile->setOffTheRecord(false);
     profile->setPersistentStoragePath(BrowserEngine::CacheFolder());
     profile->setCachePath(BrowserEngine::CacheFolder());
+    profile->setStorageName(QStringLiteral("Morvik"));
+    profile->setOffTheRecord(false);
 }
 
 QString BrowserEngine::ChromiumFlags(const QString& current, bool loopback) {

@@ -48,6 +48,10 @@ void MainWindowView::Show(bool fullScreen) {
 }
 
 void MainWindowView::FirstFrame() {
+    // Queued: a second frame may have been swapped before the first call got here.
+    if (m_firstFrameSeen)
+        return;
+    m_firstFrameSeen = true;
     disconnect(m_window, &QQuickWindow::frameSwapped, this, &MainWindowView::FirstFrame);
     emit firstFrame();
     RunShowHandler();
@@ -75,8 +79,10 @@ int RunMainWindow(QGuiApplication& app, TMainForm& form, const MainFormModules& 
     QObject::connect(&view, &MainWindowView::firstFrame,
                      [] { Log::Send(QStringLiteral("Main window shown")); });
     // The splash stays open by design, so the end of the loop follows the main window alone.
-    QObject::connect(view.window(), &QWindow::visibleChanged, &app, [&view](bool visible) {
-        if (!visible && view.window()->visibility() == QWindow::Hidden)
+    // A window reports visibleChanged before its visibility is updated, so the visibility
+    // itself tells a close (Hidden) from a minimise.
+    QObject::connect(view.window(), &QWindow::visibilityChanged, &app, [](QWindow::Visibility visibility) {
+        if (visibility == QWindow::Hidden)
             QCoreApplication::quit();
     });
     view.Show(true);

@@ -41,6 +41,7 @@ private:
     QQmlApplicationEngine m_engine;
     QQuickWindow* m_window = nullptr;
     bool m_shown = false;
+    bool m_firstFrameSeen = false;
 };
 
 // For the program entry: plugs the modules into `form`, shows its window, runs the event loop
