@@ -1,6 +1,7 @@
 // The main window on the program's real modules, wired as program entry wires them, against a
-// scripted data endpoint on loopback: a server that stops answering costs a tick no more than the
-// short read time-out, and the restore button and the automatic reconnect follow.
+// scripted data endpoint on loopback: a member table that cannot be fetched fails the load, and a
+// server that stops answering costs a tick no more than the short read time-out. Each time the
+// restore button and the automatic reconnect follow.
 
 #include "app/TMorvikAppIniSettings.h"
 #include "app/TdmTheLocations.h"
@@ -210,6 +211,32 @@ private slots:
         SetDocumentsFolderOverride({});
         QDir::setCurrent(m_oldCwd);
         m_dir.reset();
+    }
+
+    void aMemberTableThatCannotBeFetchedFailsTheLoad() {
+        form().FormShow();
+        QVERIFY(form().restoreButtonVisible());
+        QVERIFY(form().ConnectAgain());
+        QVERIFY(!m_ds->sqlZVK.connected());
+        QVERIFY(!m_dm->cdsMembers().isActive());
+        const QString log = logText();
+        QVERIFY2(log.contains("TOpenDataSets, opening \rEServerError, MEMBERS kan niet gelezen worden"),
+                 qPrintable(log));
+        QVERIFY2(log.contains("LoadFromServer: EDatabaseError, cdsMembers: dataset is not open"),
+                 qPrintable(log));
+
+        const int sessions = m_endpoint->sessions;
+        for (int i = 0; i < 10; ++i)
+            tick();
+        QCOMPARE(m_endpoint->sessions.load(), sessions); // the reconnect waits ten ticks
+        m_endpoint->serveTables = true;
+        tick();
+        QCOMPARE(m_endpoint->sessions.load(), sessions + 1);
+        QVERIFY(m_ds->sqlZVK.connected());
+        QVERIFY(!form().restoreButtonVisible());
+        QVERIFY(m_dm->cdsMembers().isActive());
+        QVERIFY(m_dm->cdsIncoming().isActive());
+        QVERIFY(!form().settingsVisible());
     }
 
     void aServerThatStopsAnsweringCostsATickTheShortTimeOut() {
