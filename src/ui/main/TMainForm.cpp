@@ -151,13 +151,17 @@ void TMainForm::HideOverlay() {
     set(m_overlayText, QString());
 }
 
+// One pass (a save-all while reconnecting) may meet several refused rows: none may hide another.
 void TMainForm::ShowMessage(const QString& text) {
-    set(m_messageText, text);
-    set(m_messageVisible, true);
+    m_messages.append(text);
+    emit stateChanged();
 }
 
 void TMainForm::CloseMessage() {
-    set(m_messageVisible, false);
+    if (m_messages.isEmpty())
+        return;
+    m_messages.removeFirst();
+    emit stateChanged();
 }
 
 void TMainForm::AddBusMonitorLine(const QString& line) {

@@ -226,6 +226,22 @@ private slots:
         QVERIFY(!f.form->messageVisible());
     }
 
+    void refusedRowsAreShownOneAfterAnother() {
+        const QStringList refused{"Rij 1 bestaat al", "Rij 2 bestaat al", "Rij 3 werd gewijzigd"};
+        for (const QString& text : refused)
+            f.fakes->data.reconcile(text);
+        QObject* box = window()->findChild<QObject*>("messageBox");
+        QVERIFY(box);
+        for (const QString& text : refused) {
+            QTRY_VERIFY_WITH_TIMEOUT(box->property("opened").toBool(), 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(item("lblMessage")->property("text").toString(), text, 1000);
+            QVERIFY(box->property("modal").toBool());
+            click("btnMessageOk");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!box->property("visible").toBool(), 1000);
+        QVERIFY(!f.form->messageVisible());
+    }
+
     void theCleaningLockIgnoresTouches() {
         click("btnCleaning");
         QCOMPARE(visiblePages(), QStringList{"tiCleaning"});
