@@ -242,6 +242,19 @@ private slots:
         QVERIFY(!f.form->messageVisible());
     }
 
+    // From the right: exit, then sleep; the cleaning button fills the room left of them.
+    void theBottomBarEndsWithSleepThenExit() {
+        waitForFrame();
+        const auto edges = [this](const char* name) {
+            QQuickItem* i = item(name);
+            return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+        };
+        const QRectF exit = edges("btnExit"), sleep = edges("btnSleep"), cleaning = edges("btnCleaning");
+        QVERIFY2(exit.left() >= sleep.right(),
+                 qPrintable(QStringLiteral("%1 %2").arg(exit.left()).arg(sleep.right())));
+        QVERIFY(sleep.left() >= cleaning.right());
+    }
+
     void theCleaningLockIgnoresTouches() {
         click("btnCleaning");
         QCOMPARE(visiblePages(), QStringList{"tiCleaning"});
