@@ -139,7 +139,8 @@ public:
     // Window state 0 normal, 1 minimised, 2 maximised (or full screen).
     Q_INVOKABLE void UpdateCustomWindowState(int state);
     Q_INVOKABLE void NotifyMoveOrResizeStarted();
-    // Width of the window in layout units; the button grids fit their rows to it.
+    // The window's width in device-independent pixels (at most the scaled design's width); the
+    // button grids fit their rows to it.
     Q_INVOKABLE void SetWindowWidth(int width);
 
     // --- Browser tabs

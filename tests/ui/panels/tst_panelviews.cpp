@@ -122,6 +122,30 @@ private slots:
         QVERIFY(!FindItem(view.get(), "btn_B1"));
     }
 
+    // A setting below 1 puts every button in one row: the view keeps a width and scrolls to the
+    // last button.
+    void aRowSettingBelowOneKeepsTheGridReachable() {
+        TMorvikAppIniSettings::SetButtonsPerRow(0);
+        QList<QVariantMap> buttons;
+        for (int i = 0; i < 12; ++i)
+            buttons << button(i + 1, qPrintable(QString("R%1").arg(i)), "Beneden", "L1", i);
+        t->serve("cdsMTBut", buttons);
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QQuickItem* rectButView = FindItem(view.get(), "rectButView");
+        QVERIFY(rectButView->isVisible());
+        QVERIFY2(rectButView->width() >= 150 + 2 * 12, qPrintable(QString::number(rectButView->width())));
+        auto* grid = FindItem(view.get(), "fsbButtons");
+        const qreal contentWidth = grid->property("contentWidth").toReal();
+        QVERIFY(contentWidth >= 12 * 150 + 12 * 12);
+        QVERIFY(contentWidth > grid->width());
+        QQuickItem* last = FindItem(view.get(), "btn_R11");
+        QCOMPARE(last->y(), 12.0); // one row
+        grid->setProperty("contentX", contentWidth - grid->width());
+        const QPointF at = last->mapToItem(grid, QPointF(last->width() / 2, last->height() / 2));
+        QVERIFY2(at.x() > 0 && at.x() < grid->width(), qPrintable(QString::number(at.x())));
+    }
+
     void theIndicatorFollowsTheMark() {
         auto* frame = panel<TframeButtons>();
         show(*frame, {1412, 800});
