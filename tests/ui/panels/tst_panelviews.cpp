@@ -122,6 +122,22 @@ private slots:
         QVERIFY(!FindItem(view.get(), "btn_B1"));
     }
 
+    void theNavigationTakesAnyMouseButton_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void theNavigationTakesAnyMouseButton() {
+        QFETCH(Qt::MouseButton, button);
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QCOMPARE(frame->ClickNavName(), QStringLiteral("Beneden"));
+        QVERIFY(click("nav_Boven", button));
+        QCOMPARE(frame->ClickNavName(), QStringLiteral("Boven"));
+        QTRY_VERIFY(FindItem(view.get(), "btn_U1"));
+    }
+
     // A setting below 1 puts every button in one row: the view keeps a width and scrolls to the
     // last button.
     void aRowSettingBelowOneKeepsTheGridReachable() {
