@@ -138,6 +138,27 @@ private slots:
         QTRY_VERIFY(FindItem(view.get(), "btn_U1"));
     }
 
+    // The caption is made after the indicator, at its own size: drawn over the indicator and
+    // never cut to a few lines.
+    void aLongCaptionIsDrawnWholeOverTheIndicator() {
+        const QString longText = "Verlichting van de grote tuin achteraan bij de vijver en het terras";
+        t->serve("cdsMTBut", {button(1, "B1", "Beneden", "L1", 0, {{"BUTCAP", longText}})});
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QQuickItem* btn = FindItem(view.get(), "btn_B1");
+        QVERIFY(btn);
+        QQuickItem* caption = FindItem(btn, "lblCaption");
+        QVERIFY(caption);
+        QCOMPARE(caption->property("text").toString(), longText);
+        QVERIFY2(caption->property("lineCount").toInt() > 3,
+                 qPrintable(QString::number(caption->property("lineCount").toInt())));
+        QVERIFY(!caption->property("truncated").toBool());
+        QCOMPARE(caption->height(), caption->property("contentHeight").toReal());
+        const QList<QQuickItem*> children = btn->childItems();
+        QVERIFY(children.indexOf(caption) > children.indexOf(FindItem(btn, "circ")));
+        QCOMPARE(caption->z(), FindItem(btn, "circ")->z());
+    }
+
     // A setting below 1 puts every button in one row: the view keeps a width and scrolls to the
     // last button.
     void aRowSettingBelowOneKeepsTheGridReachable() {
