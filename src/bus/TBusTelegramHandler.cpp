@@ -104,8 +104,8 @@ void TBusTelegramHandler::HandleBusTelegram(quint8 Lsb, quint8 Msb) {
 
 void TBusTelegramHandler::setOrReset(int group, int address, const QString& memberId, bool statusPossible) {
     const QString status = statusPossible ? Fields.functionMon : QString();
-    if (m_dm.cdsMemberState().isActive())
-        TStatusUpdate::FillMemberState(m_dm.cdsMemberState(), memberId, Fields.functionMon, status, now());
+    // Also while the state table is closed: the failure is logged there and the marks go on.
+    TStatusUpdate::FillMemberState(m_dm.cdsMemberState(), memberId, Fields.functionMon, status, now());
 
     const QString marked = TSelectedMemberData::GetMemberIDFromGroupAddress(m_dm, group, address);
     if (marked.isEmpty())

@@ -8,10 +8,6 @@
 
 #include <httplib.h>
 
-namespace {
-constexpr int kReadTimeoutSeconds = 30; // a 10,000-member table must fit; the connect itself is bounded
-}
-
 TSQLConnection::TSQLConnection() = default;
 TSQLConnection::~TSQLConnection() = default;
 
@@ -31,8 +27,6 @@ void TSQLConnection::setConnected(bool on) {
     const int timeoutMs = Params.ConnectTimeOut.isEmpty() ? 0 : Params.ConnectTimeOut.toInt();
     if (timeoutMs > 0)
         client->set_connection_timeout(std::chrono::milliseconds(timeoutMs));
-    client->set_read_timeout(kReadTimeoutSeconds, 0);
-    client->set_write_timeout(kReadTimeoutSeconds, 0);
     client->set_basic_auth(Params.DSAuthenticationUser.toStdString(),
                            Params.DSAuthenticationPassword.toStdString());
     // One connection per request: a kept-alive socket that the server has closed in the meantime
@@ -41,7 +35,7 @@ void TSQLConnection::setConnected(bool on) {
     m_client = std::move(client);
     m_connected = true; // provisional: request() needs it
     try {
-        const DSReply reply = request(false, QStringLiteral("session"), {});
+        const DSReply reply = request(false, QStringLiteral("session"), {}, DSWait::Short);
         const auto doc = QJsonDocument::fromJson(reply.body).object();
         if (doc.value(QStringLiteral("server")).toString() != QLatin1String("TServerMethodsZVK"))
             throw EServerError(QStringLiteral("Onbekende server op %1:%2").arg(Params.HostName, Params.Port));
@@ -57,12 +51,12 @@ void TSQLConnection::checkConnected() const {
         throw EServerError(QStringLiteral("Geen verbinding met de server"));
 }
 
-DSReply TSQLConnection::get(const QString& path) {
-    return request(false, path, {});
+DSReply TSQLConnection::get(const QString& path, DSWait wait) {
+    return request(false, path, {}, wait);
 }
 
-DSReply TSQLConnection::post(const QString& path, const QByteArray& body) {
-    return request(true, path, body);
+DSReply TSQLConnection::post(const QString& path, const QByteArray& body, DSWait wait) {
+    return request(true, path, body, wait);
 }
 
 QString TSQLConnection::errorMessage(const DSReply& reply) {
@@ -70,8 +64,11 @@ QString TSQLConnection::errorMessage(const DSReply& reply) {
     return error.isEmpty() ? QStringLiteral("HTTP %1").arg(reply.status) : error;
 }
 
-DSReply TSQLConnection::request(bool isPost, const QString& path, const QByteArray& body) {
+DSReply TSQLConnection::request(bool isPost, const QString& path, const QByteArray& body, DSWait wait) {
     checkConnected();
+    const std::chrono::milliseconds timeout = wait == DSWait::Long ? ReadTimeouts.Long : ReadTimeouts.Short;
+    m_client->set_read_timeout(timeout);
+    m_client->set_write_timeout(timeout);
     QString context = Params.DatasnapContext;
     if (!context.endsWith(QLatin1Char('/')))
         context += QLatin1Char('/');

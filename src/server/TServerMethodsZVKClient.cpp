@@ -10,12 +10,12 @@
 ServerMethodCommand::ServerMethodCommand(QString methodName)
     : m_method(std::move(methodName)) {}
 
-DSReply ServerMethodCommand::execute(TSQLConnection& link, const QVariantList& inputs) {
+DSReply ServerMethodCommand::execute(TSQLConnection& link, const QVariantList& inputs, DSWait wait) {
     QString path = QStringLiteral("rest/TServerMethodsZVK/") + m_method;
     for (const QVariant& v : inputs)
         path += QLatin1Char('/') + v.toString();
     ++m_executions;
-    return link.get(path);
+    return link.get(path, wait);
 }
 
 TServerMethodsZVKClient::TServerMethodsZVKClient(TSQLConnection& link, bool instanceOwner)
@@ -55,7 +55,9 @@ int TServerMethodsZVKClient::GetServerUpdateNr() {
 }
 
 std::optional<QByteArray> TServerMethodsZVKClient::GetMemberStateAsStream(int DagenGeleden) {
-    DSReply reply = prepared(QStringLiteral("GetMemberStateAsStream")).execute(m_link, {DagenGeleden});
+    // The whole member-state table: as long as a table fetch may take.
+    DSReply reply =
+        prepared(QStringLiteral("GetMemberStateAsStream")).execute(m_link, {DagenGeleden}, DSWait::Long);
     if (reply.status == 204)
         return std::nullopt;
     return std::move(reply.body);

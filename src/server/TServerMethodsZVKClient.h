@@ -19,8 +19,9 @@ public:
     [[nodiscard]] QString CommandType() const { return QStringLiteral("DataSnap.ServerMethod"); }
     [[nodiscard]] QString Text() const { return QStringLiteral("TServerMethodsZVK.") + m_method; }
     [[nodiscard]] int executions() const { return m_executions; }
-    // Parameters 0 .. n-1 are the inputs; the reply carries the result.
-    DSReply execute(TSQLConnection& link, const QVariantList& inputs);
+    // Parameters 0 .. n-1 are the inputs; the reply carries the result. Methods answer within
+    // the link's short read time-out unless `wait` says otherwise.
+    DSReply execute(TSQLConnection& link, const QVariantList& inputs, DSWait wait = DSWait::Short);
 
 private:
     QString m_method;

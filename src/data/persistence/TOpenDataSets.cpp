@@ -82,11 +82,11 @@ void TOpenDataSets::Close(const QString& t) {
     CloseADataSet(table(t));
 }
 
+// The copies are made whether the open worked or not: after a failed open that raises, so the
+// caller's load fails as a whole instead of going on with copies of the previous fetch.
 void TOpenDataSets::MembersOpen() {
-    ClientDataSet& members = table(QStringLiteral("Members"));
-    OpenADataSet(members);
-    if (members.isActive())
-        TDataModuleQMZ::instance()->MakeCursorCopies(QStringLiteral("cdsMembers"));
+    OpenADataSet(table(QStringLiteral("Members")));
+    TDataModuleQMZ::instance()->MakeCursorCopies(QStringLiteral("cdsMembers"));
 }
 
 void TOpenDataSets::MembersSave() {

@@ -18,6 +18,7 @@ public:
     static void Save(const QString& table);
     static void Close(const QString& table);
 
+    // Opens cdsMembers and renews its cursor copies; raises when the table did not open.
     static void MembersOpen();
     static void MembersSave();
     static void MTExportOpen() { Open(QStringLiteral("MTExport")); }

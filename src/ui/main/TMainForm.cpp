@@ -3,6 +3,7 @@
 #include "app/TFirebirdSettings.h"
 #include "app/TMorvikAppIniSettings.h"
 #include "app/TdmTheLocations.h"
+#include "app/log.h"
 #include "app/version.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "ui/main/TBusMonitor.h"
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 #include <QJSEngine>
 #include <QThread>
+
+#include <stdexcept>
 
 namespace {
 
@@ -151,13 +154,17 @@ void TMainForm::HideOverlay() {
     set(m_overlayText, QString());
 }
 
+// One pass (a save-all while reconnecting) may meet several refused rows: none may hide another.
 void TMainForm::ShowMessage(const QString& text) {
-    set(m_messageText, text);
-    set(m_messageVisible, true);
+    m_messages.append(text);
+    emit stateChanged();
 }
 
 void TMainForm::CloseMessage() {
-    set(m_messageVisible, false);
+    if (m_messages.isEmpty())
+        return;
+    m_messages.removeFirst();
+    emit stateChanged();
 }
 
 void TMainForm::AddBusMonitorLine(const QString& line) {
@@ -224,21 +231,29 @@ bool TMainForm::event(QEvent* e) {
     if (e->type() != CustomMessageEvent::type())
         return QObject::event(e);
     const auto* m = static_cast<CustomMessageEvent*>(e);
-    switch (m->m_msg) {
-    case BrowserReadyMessage:
-        EnableBrowserButtons();
-        break;
-    case DestroyTabMessage:
-        m_services.browsers->DestroyTab(int(m->m_wParam));
-        break;
-    case ShowBrowserMessage:
-        m_services.browsers->ShowActiveBrowser();
-        break;
-    case DestroyWindowParentMessage:
-        m_services.browsers->DestroyTabWindowParent(int(m->m_wParam));
-        break;
-    default:
-        break;
+    // An error here must not leave the event loop: it is reported, and the next message is handled.
+    try {
+        switch (m->m_msg) {
+        case BrowserReadyMessage:
+            EnableBrowserButtons();
+            break;
+        case DestroyTabMessage:
+            m_services.browsers->DestroyTab(int(m->m_wParam));
+            break;
+        case ShowBrowserMessage:
+            m_services.browsers->ShowActiveBrowser();
+            break;
+        case DestroyWindowParentMessage:
+            m_services.browsers->DestroyTabWindowParent(int(m->m_wParam));
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception& ex) {
+        Log::SendException(QStringLiteral("TMainForm.CustomWndProc\r"), ex);
+    } catch (...) {
+        Log::SendException(QStringLiteral("TMainForm.CustomWndProc\r"),
+                           std::runtime_error("unknown exception"));
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QLocale>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
@@ -131,13 +132,15 @@ public:
     Q_INVOKABLE void ExitButtonClick();
     Q_INVOKABLE void SelectionListClick(int row);
     Q_INVOKABLE void WisClick();
+    // Closes the message shown; the next one waiting follows.
     Q_INVOKABLE void CloseMessage();
     // The window asks whether it may close (closing protocol of the browser tabs).
     Q_INVOKABLE bool CloseQuery();
     // Window state 0 normal, 1 minimised, 2 maximised (or full screen).
     Q_INVOKABLE void UpdateCustomWindowState(int state);
     Q_INVOKABLE void NotifyMoveOrResizeStarted();
-    // Width of the window in layout units; the button grids fit their rows to it.
+    // The window's width in device-independent pixels (at most the scaled design's width); the
+    // button grids fit their rows to it.
     Q_INVOKABLE void SetWindowWidth(int width);
 
     // --- Browser tabs
@@ -167,6 +170,7 @@ public:
     // --- Other modules
     bool PostCustomMessage(int msg, qint64 wParam, qint64 lParam);
     void EnableBrowserButtons();
+    // Queues a modal message; each is shown until closed, then the next.
     void ShowMessage(const QString& text);
     void AddBusMonitorLine(const QString& line);
     // Loads a picture file into the photo page and the settings preview.
@@ -206,8 +210,9 @@ public:
     // The picture through the scaling image provider ("image://photo/..."), empty without one.
     [[nodiscard]] QString photoSource() const;
     [[nodiscard]] bool settingsVisible() const { return m_settingsVisible; }
-    [[nodiscard]] QString messageText() const { return m_messageText; }
-    [[nodiscard]] bool messageVisible() const { return m_messageVisible; }
+    // The message box shows the oldest message not yet closed.
+    [[nodiscard]] QString messageText() const { return m_messages.value(0); }
+    [[nodiscard]] bool messageVisible() const { return !m_messages.isEmpty(); }
     [[nodiscard]] bool browserButtonsEnabled() const { return m_browserButtonsEnabled; }
     [[nodiscard]] int windowWidth() const { return m_windowWidth; }
     [[nodiscard]] TSelectionList* selectionList() const { return m_selectionList; }
@@ -315,8 +320,7 @@ private:
     QString m_cleaningText;
     QUrl m_pictureUrl;
     bool m_settingsVisible = false;
-    QString m_messageText;
-    bool m_messageVisible = false;
+    QStringList m_messages; // waiting to be shown, oldest first
     bool m_browserButtonsEnabled = false;
 
     bool m_loading = false;

@@ -193,12 +193,7 @@ void TMainForm::ShowReturnPage() {
             target = page;
     if (target == Page::tiMain)
         SetInnerPage(InnerPage::tiPhoto);
-    // The return page may already be the page shown (the main page at start): its panel is then
-    // set up all the same, so a fresh load always reaches the page's panel.
-    if (target == m_page)
-        PageChange();
-    else
-        SetActivePage(target);
+    SetActivePage(target); // the page already shown stays as it is
 }
 
 void TMainForm::HomeButtonClick() {

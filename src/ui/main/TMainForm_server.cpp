@@ -99,7 +99,12 @@ void TMainForm::LoadFromServer() {
     set(m_restoreButtonVisible, false);
 
     try {
+        const Page shown = m_page;
         ShowReturnPage();
+        // The tables were fetched anew: the panel of a return page that was already shown (the
+        // main page at start and after a reconnect) is set up on them all the same.
+        if (m_page == shown)
+            PageChange();
     } catch (...) {
         // The page shown stays; the next page change sets things right.
     }

@@ -195,6 +195,18 @@ TMainFormWiring::TMainFormWiring(TMainForm& form, const MainFormModules& modules
     if (modules.bus) {
         m_bus = std::make_unique<BusLink>(*modules.bus);
         services.bus = m_bus.get();
+        m_busModule = modules.bus;
+        if (TDataModuleQMZ* dm = modules.data) {
+            // The panels' requests go to the member on which cdsMembers' cursor stands; the
+            // selection list and the module pages put it there.
+            m_busModule->CurrentMemberRow = [dm]() -> std::optional<TBusMemberAddress> {
+                ClientDataSet& members = dm->cdsMembers();
+                if (!members.isActive() || members.isEmpty())
+                    return std::nullopt;
+                return TBusMemberAddress{members.fieldByName(QStringLiteral("GROUP")).asInteger(),
+                                         members.fieldByName(QStringLiteral("ADDRESS")).asInteger()};
+            };
+        }
     }
     if (modules.finder) {
         m_finder = std::make_unique<ServerFinder>(*modules.finder);
@@ -208,6 +220,8 @@ TMainFormWiring::TMainFormWiring(TMainForm& form, const MainFormModules& modules
 TMainFormWiring::~TMainFormWiring() {
     if (m_bus)
         m_bus->SetHandlers({});
+    if (m_busModule)
+        m_busModule->CurrentMemberRow = nullptr;
     if (m_data)
         m_data->SetReconcileHandler({});
     m_form.SetTelegramHandler({});

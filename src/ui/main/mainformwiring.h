@@ -1,7 +1,8 @@
 #pragma once
 // The main window's services on the program's own modules: the home-server link and its
 // server-method client, the tables through TOpenDataSets, the bus connection with the
-// received-telegram handler, and server discovery. Lives as long as the window.
+// received-telegram handler and the member its requests go to, and server discovery. Lives as
+// long as the window.
 
 #include "ui/main/mainformservices.h"
 
@@ -40,4 +41,5 @@ private:
     std::unique_ptr<IBusLink> m_bus;
     std::unique_ptr<IServerFinder> m_finder;
     std::unique_ptr<TBusTelegramHandler> m_telegrams;
+    TdmBusConnection* m_busModule = nullptr;
 };

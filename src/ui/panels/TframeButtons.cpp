@@ -5,10 +5,14 @@
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/TOpenDataSets.h"
 
+#include <algorithm>
+
 namespace {
 
 const QColor kDodgerBlue = QColor::fromRgba(0xFF1E90FF);
 const QColor kDarkGray = QColor::fromRgba(0xFFA9A9A9);
+constexpr double kDesignWidth = 1623;
+constexpr int kDefaultPerRow = 6; // the setting's default
 
 QString text(ClientDataSet& ds, const char* field) {
     return ds.fieldByName(QLatin1String(field)).asString();
@@ -144,14 +148,19 @@ TframeButtons::Fit TframeButtons::FitToWindow(int wanted, int side, int margin, 
 void TframeButtons::SetButtons() {
     const int s = buttonSide();
     const int m = buttonMargin();
-    const Fit fit =
-        FitToWindow(TMorvikAppIniSettings::ButtonsPerRow(), s, m, MainWindowWidth ? MainWindowWidth() : 1623);
+    const double windowWidth = MainWindowWidth ? MainWindowWidth() : kDesignWidth;
+    const Fit fit = FitToWindow(TMorvikAppIniSettings::ButtonsPerRow(), s, m, windowWidth);
     if (fit.rowWidth > 0)
         m_butViewWidth = fit.rowWidth;
+    else if (m_butViewWidth == 0)
+        // A setting below 1 fits nothing and keeps the view's width; a view never fitted yet
+        // takes the default row, so that the single row of buttons is seen and scrolled.
+        m_butViewWidth = FitToWindow(kDefaultPerRow, s, m, windowWidth).rowWidth;
     if (fit.frameWidth)
         m_frameWidth = *fit.frameWidth;
     m_buttonsPerRow = fit.perRow;
     m_gridHeight = 0;
+    m_gridWidth = 0;
 
     TDataModuleQMZ* dm = module();
     if (!dm || !dm->cdsMTBut().isActive() || !dm->cdsMTAct().isActive()) {
@@ -186,6 +195,7 @@ void TframeButtons::SetButtons() {
                 item.caption = TouchButtons::Caption(but);
                 items << item;
                 m_gridHeight = item.y + s + m;
+                m_gridWidth = std::max(m_gridWidth, item.x + s + m);
                 if (c == m_buttonsPerRow) {
                     c = 0;
                     ++r;

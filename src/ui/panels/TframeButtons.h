@@ -25,11 +25,12 @@ class TframeButtons : public TPanel {
     Q_PROPERTY(int buttonMargin READ buttonMargin NOTIFY layoutChanged)
     Q_PROPERTY(int navGlyphWidth READ navGlyphWidth NOTIFY layoutChanged)
     Q_PROPERTY(int gridHeight READ gridHeight NOTIFY layoutChanged)
+    Q_PROPERTY(int gridWidth READ gridWidth NOTIFY layoutChanged)
 
 public:
     explicit TframeButtons(QObject* parent = nullptr);
 
-    // Width of the main window (layout units); the grid's row fits into it.
+    // Width of the main window in device-independent pixels; the grid's row fits into it.
     std::function<int()> MainWindowWidth;
     // Writes one telegram; the bus connection's SendData by default.
     TouchButtons::Sender Send = TouchButtons::BusSender();
@@ -56,6 +57,8 @@ public:
     [[nodiscard]] int buttonMargin() const;
     [[nodiscard]] int navGlyphWidth() const;
     [[nodiscard]] int gridHeight() const { return m_gridHeight; }
+    // Width the buttons take: more than the view when a row holds more than fits (scrolled).
+    [[nodiscard]] int gridWidth() const { return m_gridWidth; }
     [[nodiscard]] int ButtonsPerRow() const { return m_buttonsPerRow; }
     [[nodiscard]] const QString& ClickNavName() const { return m_clickNavName; }
     [[nodiscard]] const QString& ClickNav() const { return m_clickNav; }
@@ -88,4 +91,5 @@ private:
     int m_butViewWidth = 0;
     int m_buttonsPerRow = 0;
     int m_gridHeight = 0;
+    int m_gridWidth = 0;
 };

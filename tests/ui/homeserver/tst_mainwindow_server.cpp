@@ -5,12 +5,31 @@
 #include "serverwindow.h"
 
 #include "app/networkscope.h"
+#include "data/persistence/TOpenDataSets.h"
 #include "ui/main/TBusMonitor.h"
 #include "ui/main/TSelectionList.h"
 #include "ui/main/TSettingsPanel.h"
 
 #include <QTcpSocket>
 #include <QtTest>
+
+namespace {
+
+using Telegram = QPair<int, int>; // Lsb, Msb
+
+QList<Telegram> telegrams(const QByteArray& bytes) {
+    QList<Telegram> out;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        out << Telegram(quint8(bytes[i]), quint8(bytes[i + 1]));
+    return out;
+}
+
+// "Null" telegrams to addresses nobody has: no module answers them. The first tells that the
+// gateway serves a new client, the second ends what the panel sent.
+constexpr Telegram kHello{251, 15};
+constexpr Telegram kFence{250, 15};
+
+} // namespace
 
 class TestMainWindowServer : public QObject {
     Q_OBJECT
@@ -30,6 +49,15 @@ class TestMainWindowServer : public QObject {
         for (int i = 0; i < form().selectionList()->count(); ++i)
             ids << form().selectionList()->MemberID(i);
         return ids;
+    }
+
+    // GROUP and ADDRESS of a member, looked up without moving cdsMembers' cursor.
+    Telegram memberAddress(const QString& memberId) {
+        ClientDataSet copy(QStringLiteral("cdsLookup"));
+        copy.cloneCursor(m_dm->cdsMembers(), true);
+        if (!copy.locate("MEMBERID", memberId))
+            qFatal("no member %s", qPrintable(memberId));
+        return {copy.fieldByName("GROUP").asInteger(), copy.fieldByName("ADDRESS").asInteger()};
     }
 
 private slots:
@@ -99,6 +127,66 @@ private slots:
         form().WisClick();
         m_bus->SendData(1, 0x30 | 1, false); // Set, group 1, address 1: a simulated relay answers
         QTRY_VERIFY_WITH_TIMEOUT(form().busMonitor()->count() > 0, 3000);
+    }
+
+    // The panels' requests through the program's own wiring: the member chosen in the selection
+    // list is the one addressed, as a second gateway client sees; without a member row nothing
+    // at all is sent.
+    void requestsGoToTheMemberChosenInTheList_data() {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("memberRow");
+        QTest::newRow("status") << "status" << true;
+        QTest::newRow("data request") << "data" << true;
+        QTest::newRow("status, no member row") << "status" << false;
+        QTest::newRow("data request, no member row") << "data" << false;
+        QTest::newRow("program header, no member row") << "program" << false;
+    }
+    void requestsGoToTheMemberChosenInTheList() {
+        QFETCH(QString, request);
+        QFETCH(bool, memberRow);
+        QTRY_COMPARE_WITH_TIMEOUT(form().logoIndex(), 4, 3000);
+        QByteArray seen;
+        QTcpSocket observer;
+        connect(&observer, &QTcpSocket::readyRead, this, [&] { seen += observer.readAll(); });
+        observer.connectToHost(QHostAddress::LocalHost, m_server->busPort());
+        QVERIFY(observer.waitForConnected(3000));
+        // Once the observer sees a greeting from the panel, the gateway serves it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (m_bus->SendData(kHello.first, kHello.second, false), telegrams(seen).contains(kHello)), 3000);
+
+        const auto [group, address] = memberAddress("TH_TUINHUIS");
+        m_dm->cdsMembers().first();
+        QVERIFY(m_dm->cdsMembers().fieldByName("MEMBERID").asString() != QLatin1String("TH_TUINHUIS"));
+        form().PageButtonClick("tiKQL");
+        QCOMPARE(form().selectionList()->MemberID(2), QStringLiteral("TH_TUINHUIS"));
+        form().SelectionListClick(2);
+        if (!memberRow)
+            TOpenDataSets::CloseADataSet(m_dm->cdsMembers());
+
+        seen.clear();
+        QList<Telegram> expected;
+        if (request == u"status") {
+            m_bus->SendStatus(false);
+            expected = {{address, 0x50 + group}};
+        } else if (request == u"data") {
+            m_bus->SendDS(13, false, 0);
+            expected = {{13, 0xE0}, {address, 0xD0 + group}};
+        } else {
+            m_bus->SendProgramToModule();
+        }
+        m_bus->SendData(kFence.first, kFence.second, false);
+        QTRY_VERIFY_WITH_TIMEOUT(telegrams(seen).contains(kFence), 3000);
+        QList<Telegram> got = telegrams(seen);
+        got.removeAll(kHello); // greetings still on their way
+        const QList<Telegram> sent = got.mid(0, got.indexOf(kFence));
+        if (memberRow)
+            QCOMPARE(sent.mid(0, expected.size()), expected); // the module's answers may follow
+        else
+            QCOMPARE(sent, QList<Telegram>{});
+
+        if (!m_dm->cdsMembers().isActive())
+            TOpenDataSets::MembersOpen();
+        QVERIFY(m_dm->cdsMembers().isActive());
     }
 
     void theLogoTapDropsAndRestoresTheBus() {

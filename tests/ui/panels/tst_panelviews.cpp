@@ -122,6 +122,67 @@ private slots:
         QVERIFY(!FindItem(view.get(), "btn_B1"));
     }
 
+    void theNavigationTakesAnyMouseButton_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void theNavigationTakesAnyMouseButton() {
+        QFETCH(Qt::MouseButton, button);
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QCOMPARE(frame->ClickNavName(), QStringLiteral("Beneden"));
+        QVERIFY(click("nav_Boven", button));
+        QCOMPARE(frame->ClickNavName(), QStringLiteral("Boven"));
+        QTRY_VERIFY(FindItem(view.get(), "btn_U1"));
+    }
+
+    // The caption is made after the indicator, at its own size: drawn over the indicator and
+    // never cut to a few lines.
+    void aLongCaptionIsDrawnWholeOverTheIndicator() {
+        const QString longText = "Verlichting van de grote tuin achteraan bij de vijver en het terras";
+        t->serve("cdsMTBut", {button(1, "B1", "Beneden", "L1", 0, {{"BUTCAP", longText}})});
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QQuickItem* btn = FindItem(view.get(), "btn_B1");
+        QVERIFY(btn);
+        QQuickItem* caption = FindItem(btn, "lblCaption");
+        QVERIFY(caption);
+        QCOMPARE(caption->property("text").toString(), longText);
+        QVERIFY2(caption->property("lineCount").toInt() > 3,
+                 qPrintable(QString::number(caption->property("lineCount").toInt())));
+        QVERIFY(!caption->property("truncated").toBool());
+        QCOMPARE(caption->height(), caption->property("contentHeight").toReal());
+        const QList<QQuickItem*> children = btn->childItems();
+        QVERIFY(children.indexOf(caption) > children.indexOf(FindItem(btn, "circ")));
+        QCOMPARE(caption->z(), FindItem(btn, "circ")->z());
+    }
+
+    // A setting below 1 puts every button in one row: the view keeps a width and scrolls to the
+    // last button.
+    void aRowSettingBelowOneKeepsTheGridReachable() {
+        TMorvikAppIniSettings::SetButtonsPerRow(0);
+        QList<QVariantMap> buttons;
+        for (int i = 0; i < 12; ++i)
+            buttons << button(i + 1, qPrintable(QString("R%1").arg(i)), "Beneden", "L1", i);
+        t->serve("cdsMTBut", buttons);
+        auto* frame = panel<TframeButtons>();
+        show(*frame, {1412, 800});
+        QQuickItem* rectButView = FindItem(view.get(), "rectButView");
+        QVERIFY(rectButView->isVisible());
+        QVERIFY2(rectButView->width() >= 150 + 2 * 12, qPrintable(QString::number(rectButView->width())));
+        auto* grid = FindItem(view.get(), "fsbButtons");
+        const qreal contentWidth = grid->property("contentWidth").toReal();
+        QVERIFY(contentWidth >= 12 * 150 + 12 * 12);
+        QVERIFY(contentWidth > grid->width());
+        QQuickItem* last = FindItem(view.get(), "btn_R11");
+        QCOMPARE(last->y(), 12.0); // one row
+        grid->setProperty("contentX", contentWidth - grid->width());
+        const QPointF at = last->mapToItem(grid, QPointF(last->width() / 2, last->height() / 2));
+        QVERIFY2(at.x() > 0 && at.x() < grid->width(), qPrintable(QString::number(at.x())));
+    }
+
     void theIndicatorFollowsTheMark() {
         auto* frame = panel<TframeButtons>();
         show(*frame, {1412, 800});

@@ -241,6 +241,35 @@ private slots:
         QVERIFY(!f.form->messageVisible());
     }
 
+    void refusedRowsAreShownOneAfterAnother() {
+        const QStringList refused{"Rij 1 bestaat al", "Rij 2 bestaat al", "Rij 3 werd gewijzigd"};
+        for (const QString& text : refused)
+            f.fakes->data.reconcile(text);
+        QObject* box = window()->findChild<QObject*>("messageBox");
+        QVERIFY(box);
+        for (const QString& text : refused) {
+            QTRY_VERIFY_WITH_TIMEOUT(box->property("opened").toBool(), 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(item("lblMessage")->property("text").toString(), text, 1000);
+            QVERIFY(box->property("modal").toBool());
+            click("btnMessageOk");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!box->property("visible").toBool(), 1000);
+        QVERIFY(!f.form->messageVisible());
+    }
+
+    // From the right: exit, then sleep; the cleaning button fills the room left of them.
+    void theBottomBarEndsWithSleepThenExit() {
+        waitForFrame();
+        const auto edges = [this](const char* name) {
+            QQuickItem* i = item(name);
+            return i->mapRectToScene(QRectF(0, 0, i->width(), i->height()));
+        };
+        const QRectF exit = edges("btnExit"), sleep = edges("btnSleep"), cleaning = edges("btnCleaning");
+        QVERIFY2(exit.left() >= sleep.right(),
+                 qPrintable(QStringLiteral("%1 %2").arg(exit.left()).arg(sleep.right())));
+        QVERIFY(sleep.left() >= cleaning.right());
+    }
+
     void theCleaningLockIgnoresTouches() {
         click("btnCleaning");
         QCOMPARE(visiblePages(), QStringList{"tiCleaning"});

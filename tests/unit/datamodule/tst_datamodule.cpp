@@ -4,6 +4,8 @@
 #include "app/errors.h"
 #include "modulefixture.h"
 
+#include "data/persistence/TOpenDataSets.h"
+
 #include <QTest>
 
 using namespace ModuleFixture;
@@ -86,6 +88,22 @@ private slots:
         }
         QCOMPARE(m.dm.cdsMembers().fieldByName("MEMBERID").asString(), QString("B"));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, m.dm.MakeCursorCopies("cdsNope"));
+    }
+
+    // A member table that cannot be fetched leaves MembersOpen as an error after the open's own
+    // log entry, so that the caller's load fails instead of going on as if loaded.
+    void aFailedMemberOpenFailsTheCaller() {
+        LogCapture log;
+        Module m;
+        m.open("cdsMembers", rows("cdsMembers", {{{"MEMBERKEY", 1}, {"MEMBERID", "A"}}}));
+        m.provider.setReachable(false);
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TOpenDataSets::MembersOpen());
+        QVERIFY(!m.dm.cdsMembers().isActive());
+        QVERIFY2(log.text().contains("TOpenDataSets, opening \rEServerError, "), qPrintable(log.text()));
+        m.provider.setReachable(true);
+        TOpenDataSets::MembersOpen();
+        QVERIFY(m.dm.cdsMembers().isActive());
+        QVERIFY(m.dm.cdsIncoming().isActive());
     }
 
     void tempKeysRunAcrossTables() {

@@ -95,6 +95,37 @@ private slots:
         QCOMPARE(fit.frameWidth.value_or(-1.0), frameWidth);
     }
 
+    // Below 1 the setting is used as it is: every button in one row. The view keeps its width, and
+    // on a first build takes the default row, so the row is seen and reached by scrolling.
+    void aRowSettingBelowOneKeepsOneVisibleRow_data() {
+        QTest::addColumn<int>("setting");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-3") << -3;
+    }
+    void aRowSettingBelowOneKeepsOneVisibleRow() {
+        QFETCH(int, setting);
+        TMorvikAppIniSettings::SetButtonsPerRow(setting);
+        serveDefault();
+        activate();
+        QCOMPARE(frame->ButtonsPerRow(), setting);
+        QCOMPARE(frame->butViewWidth(), 1044);
+        for (const char* name : {"B1", "B2", "B5", "B6", "B7"})
+            QCOMPARE(item(name).y, 12);
+        QCOMPARE(item("B7").x, 6 * 150 + 7 * 12);
+        QCOMPARE(frame->gridWidth(), 7 * 150 + 8 * 12);
+        QVERIFY(frame->gridWidth() > frame->butViewWidth());
+
+        TMorvikAppIniSettings::SetButtonsPerRow(6);
+        windowWidth = 1400;
+        frame->SetButtons();
+        QCOMPARE(frame->butViewWidth(), 870);
+        QCOMPARE(frame->gridWidth(), 5 * 150 + 6 * 12);
+        TMorvikAppIniSettings::SetButtonsPerRow(setting);
+        frame->SetButtons();
+        QCOMPARE(frame->butViewWidth(), 870); // kept from the last fit
+        QCOMPARE(item("B7").x, 6 * 150 + 7 * 12);
+    }
+
     void theGridIsLaidOutByRowsAndCells() {
         serveDefault();
         windowWidth = 1400; // 5 per row

@@ -3,9 +3,12 @@
 
 #include "app/errors.h"
 #include "data/catalogue/TdmCStuff.h"
+#include "server/DSProviderConnection.h"
 #include "server/TSQLConnection.h"
 #include "server/TServerMethodsZVKClient.h"
 
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QtTest>
 
 #include <atomic>
@@ -19,6 +22,7 @@ class TestServerLink : public QObject {
     std::thread m_thread;
     int m_port = 0;
     std::atomic<int> m_updateNrCalls{0};
+    std::atomic<int> m_delayMs{0}; // every answer waits this long (a slow server)
     QByteArray m_stream;
 
     static bool authorised(const httplib::Request& req) {
@@ -29,14 +33,19 @@ class TestServerLink : public QObject {
     }
 
     void route(const std::string& pattern,
-               std::function<void(const httplib::Request&, httplib::Response&)> fn) {
-        m_server.Get(pattern, [fn](const httplib::Request& req, httplib::Response& res) {
+               std::function<void(const httplib::Request&, httplib::Response&)> fn, bool post = false) {
+        auto handler = [this, fn](const httplib::Request& req, httplib::Response& res) {
             if (!authorised(req)) {
                 res.status = 401;
                 return;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs.load()));
             fn(req, res);
-        });
+        };
+        if (post)
+            m_server.Post(pattern, handler);
+        else
+            m_server.Get(pattern, handler);
     }
 
     void connectLink(TSQLConnection& link, const QString& password = TdmCStuff::HashPassw("TRW7384")) {
@@ -74,6 +83,18 @@ private slots:
             res.status = 501;
             res.set_content(R"({"error":"GetZVKInfo wordt niet ondersteund"})", "application/json");
         });
+        route("/datasnap/provider/dspNavigation", [](const auto&, auto& res) {
+            res.set_content(
+                R"({"fields":[{"name":"NAVIGATIONID","type":"integer","size":0,"required":true}],)"
+                R"("rows":[[1]]})",
+                "application/json");
+        });
+        route(
+            "/datasnap/provider/dspNavigation/apply",
+            [](const auto&, auto& res) {
+                res.set_content(R"({"applied":0,"errors":[]})", "application/json");
+            },
+            true);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         QVERIFY(m_port > 0);
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
@@ -156,6 +177,67 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("alleen 0 dagen"));
         }
         QVERIFY(link.connected()); // a server-side error is no transport failure
+    }
+
+    // The small calls give up after the short read time-out, the table calls and the member-state
+    // stream wait for a slow server.
+    void onlyTheTableCallsWaitLong_data() {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("waitsLong");
+        QTest::newRow("session") << "session" << false;
+        QTest::newRow("update number") << "GetServerUpdateNr" << false;
+        QTest::newRow("other method") << "EchoString" << false;
+        QTest::newRow("member-state stream") << "GetMemberStateAsStream" << true;
+        QTest::newRow("table fetch") << "fetch" << true;
+        QTest::newRow("apply") << "apply" << true;
+    }
+    void onlyTheTableCallsWaitLong() {
+        QFETCH(QString, call);
+        QFETCH(bool, waitsLong);
+        TSQLConnection link;
+        link.ReadTimeouts.Short = std::chrono::milliseconds(200);
+        if (call != u"session")
+            connectLink(link);
+        TServerMethodsZVKClient proxy(link);
+        DSProviderConnection provider(link);
+        m_delayMs = 800;
+        bool answered = false;
+        try {
+            if (call == u"session")
+                connectLink(link);
+            else if (call == u"GetServerUpdateNr")
+                QCOMPARE(proxy.GetServerUpdateNr(), 42);
+            else if (call == u"EchoString")
+                QCOMPARE(proxy.EchoString("hallo"), QStringLiteral("hallo"));
+            else if (call == u"GetMemberStateAsStream")
+                QCOMPARE(proxy.GetMemberStateAsStream(0)->size(), m_stream.size());
+            else if (call == u"fetch")
+                QCOMPARE(provider.fetch("dspNavigation").rows.size(), size_t(1));
+            else
+                QCOMPARE(provider.applyUpdates("dspNavigation", Delta{}, 0).applied, 0);
+            answered = true;
+        } catch (const EServerError& e) {
+            QVERIFY2(!waitsLong, qPrintable(e.message()));
+        }
+        m_delayMs = 0;
+        QCOMPARE(answered, waitsLong);
+        QCOMPARE(link.connected(), waitsLong); // a time-out is a transport failure
+    }
+
+    // A server that accepts and never answers: the session gives up after the short time-out.
+    void aServerThatNeverAnswersIsGivenUp() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        TSQLConnection link;
+        link.ReadTimeouts.Short = std::chrono::milliseconds(200);
+        link.Params.HostName = "127.0.0.1";
+        link.Params.Port = QString::number(silent.serverPort());
+        link.Params.ConnectTimeOut = "2000";
+        QElapsedTimer held;
+        held.start();
+        QVERIFY_THROWS_EXCEPTION(EServerError, link.setConnected(true));
+        QVERIFY2(held.elapsed() < 2000, qPrintable(QString::number(held.elapsed()))); // far from 30 s
+        QVERIFY(!link.connected());
     }
 
     void declaresTheWholeMethodList() {

@@ -277,6 +277,23 @@ private slots:
         QVERIFY(log.readAll().contains("TranslateData, buttons: Exception, page gone"));
     }
 
+    // The state table is asked for every named Set/Reset; while it is closed that fails, is
+    // logged, and the marks still follow.
+    void aClosedStateTableIsStillAskedAndTheFailureLogged() {
+        state().close();
+        send(0x15, 0x33);
+        QCOMPARE(m_marks.size(), 1);
+        QCOMPARE(m_lines.size(), 1);
+        Log::Flush();
+        QFile log(m_dir.filePath("telegrams.csl"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.contains(
+                     "TStatusUpdate.FillMemberState\rEDatabaseError, cdsMemberState: dataset is not open"),
+                 text.constData());
+        QVERIFY(!state().isActive());
+    }
+
 private:
     bool TStatusUpdate_fill(const QString& id, const QString& value);
 };

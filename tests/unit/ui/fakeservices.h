@@ -193,6 +193,7 @@ public:
     QList<int> destroyed, parentsFreed;
     QList<QPair<int, QString>> added; // tab number, URL
     int closeActive = 0;
+    bool failDestroy = false; // DestroyTab throws
     void AddTab(int id, const QString& url) override {
         added << qMakePair(id, url);
         ++tabs;
@@ -204,7 +205,11 @@ public:
     void CloseActiveBrowser() override { ++closeActive; }
     void ToggleTabStrip() override { ++toggles; }
     void ShowActiveBrowser() override { ++showActive; }
-    void DestroyTab(int id) override { destroyed << id; }
+    void DestroyTab(int id) override {
+        if (failDestroy)
+            throw EMorvikError(QStringLiteral("tab %1 is gone").arg(id));
+        destroyed << id;
+    }
     void DestroyTabWindowParent(int id) override { parentsFreed << id; }
     void NotifyMoveOrResizeStarted() override { ++moves; }
 };

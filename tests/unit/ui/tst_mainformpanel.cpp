@@ -283,6 +283,27 @@ private slots:
         QVERIFY(!form().messageVisible());
     }
 
+    // Several refusals in one pass (a save-all during a reconnect): each is shown, in order.
+    void refusedRowsAreShownOneAfterAnother() {
+        f.create(MainFormFixture::connectedIni());
+        form().FormShow();
+        const QStringList refused{"Rij 1 bestaat al", "Rij 2 bestaat al", "Rij 3 werd gewijzigd"};
+        for (const QString& text : refused)
+            fakes().data.reconcile(text);
+        QStringList shown;
+        for (int i = 0; i < 10 && form().messageVisible(); ++i) {
+            shown << form().messageText();
+            form().CloseMessage();
+        }
+        QCOMPARE(shown, refused);
+        QVERIFY(!form().messageVisible());
+        form().CloseMessage(); // nothing left to close
+        QVERIFY(!form().messageVisible());
+        fakes().data.reconcile("Rij 4 bestaat al"); // a later one is shown again
+        QVERIFY(form().messageVisible());
+        QCOMPARE(form().messageText(), QStringLiteral("Rij 4 bestaat al"));
+    }
+
     void theCleaningButtonLocksTheBars() {
         f.create();
         form().CleaningButtonClick();

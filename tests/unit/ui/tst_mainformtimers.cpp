@@ -109,6 +109,43 @@ private slots:
         QVERIFY(!form().SleepTimerActive());
     }
 
+    // Sleep and the end of the cleaning lock show the return page; when it is already the page
+    // shown, that changes nothing (its panel is not set up again).
+    void theReturnPageIsShownOnlyWhenItIsNotShown_data() {
+        QTest::addColumn<QByteArray>("returnTab");
+        QTest::addColumn<QString>("startPage");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<int>("activations");
+        QTest::newRow("sleep on the return page") << QByteArray("RetBut") << "tiButtons"
+                                                  << "TframeButtons" << 0;
+        QTest::newRow("sleep on another page") << QByteArray("RetBut") << "tiMusic"
+                                               << "TframeButtons" << 1;
+        QTest::newRow("cleaning lock, return to the main page") << QByteArray("RetMain") << "tiCleaning"
+                                                                << "TframeCommButtons" << 1;
+        QTest::newRow("cleaning lock, return to the button page") << QByteArray("RetBut") << "tiCleaning"
+                                                                  << "TframeButtons" << 1;
+    }
+    void theReturnPageIsShownOnlyWhenItIsNotShown() {
+        QFETCH(QByteArray, returnTab);
+        QFETCH(QString, startPage);
+        QFETCH(QString, panel);
+        QFETCH(int, activations);
+        f.create(MainFormFixture::connectedIni("Sleep Enabled=1\r\nSleep Timer=30\r\nReturnTab=" + returnTab +
+                                               "\r\n"));
+        form().FormShow();
+        if (startPage == u"tiCleaning")
+            form().CleaningButtonClick();
+        else
+            form().PageButtonClick(startPage);
+        const int before = f.panel(panel) ? f.panel(panel)->activated : 0;
+        tick(40); // the lock ends on the 16th tick, the countdown on the 31st
+        QVERIFY(!form().SleepTimerActive());
+        QCOMPARE(form().activePage(),
+                 returnTab == "RetMain" ? QStringLiteral("tiMain") : QStringLiteral("tiButtons"));
+        QVERIFY(f.panel(panel));
+        QCOMPARE(f.panel(panel)->activated - before, activations);
+    }
+
     void aHigherServerNumberShowsTheRestoreButton() {
         f.create(MainFormFixture::connectedIni());
         fakes().link.serverUpdateNr = 10;

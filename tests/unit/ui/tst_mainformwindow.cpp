@@ -48,6 +48,19 @@ private slots:
         QCOMPARE(fakes().browsers.showActive, 1);
     }
 
+    // An error while a private message is handled stays in the handler: logged, and the
+    // messages after it are still handled.
+    void aFailingMessageHandlerIsLoggedAndTheNextMessageStillRuns() {
+        f.create();
+        fakes().browsers.failDestroy = true;
+        QVERIFY(form().PostCustomMessage(TMainForm::DestroyTabMessage, 3, 0));
+        QVERIFY(form().PostCustomMessage(TMainForm::ShowBrowserMessage, 0, 0));
+        QCoreApplication::processEvents();
+        QCOMPARE(fakes().browsers.showActive, 1);
+        QVERIFY(fakes().browsers.destroyed.isEmpty());
+        QVERIFY(MainFormFixture::logLines().contains("TMainForm.CustomWndProc\rException, tab 3 is gone"));
+    }
+
     void aBrowserEngineReadyBeforeTheWindowEnablesTheTabButtons() {
         f.create();
         fakes().browsers.engineReady = true;

@@ -1,8 +1,8 @@
 import QtQuick
 import Morvik.Ui
 
-// The bottom bar: menu and page buttons on the left, screen cleaning in the middle, exit and
-// sleep (with its countdown) on the right.
+// The bottom bar: menu and page buttons on the left, screen cleaning in the middle, and at the
+// right end, from the right, exit then sleep (with its countdown).
 Rectangle {
     id: bar
     objectName: "bottomBar"
@@ -86,17 +86,17 @@ Rectangle {
         spacing: 4
 
         BarButton {
-            objectName: "btnExit"
-            picture: 9
-            onClicked: TMainForm.ExitButtonClick()
-        }
-        BarButton {
             objectName: "btnSleep"
             picture: 11
             fill: TMainForm.sleepButtonColor
             glyphSize: 40
             bottomText: TMainForm.sleepLabel
             onClicked: TMainForm.PageButtonClick("tiWatch")
+        }
+        BarButton {
+            objectName: "btnExit"
+            picture: 9
+            onClicked: TMainForm.ExitButtonClick()
         }
     }
 

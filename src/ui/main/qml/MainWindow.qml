@@ -40,8 +40,12 @@ Window {
         id: design
         readonly property real factor: Math.min(window.width / Theme.designWidth, window.height / Theme.designHeight)
         width: window.width / design.factor
-        onWidthChanged: TMainForm.SetWindowWidth(Math.round(design.width))
-        Component.onCompleted: TMainForm.SetWindowWidth(Math.round(design.width))
+        // The button grids fit their rows to the window's own width in device-independent
+        // pixels; on a screen larger than the design, to the design's width, which is all the
+        // room the scaled pages have.
+        readonly property int fitWidth: Math.round(Math.min(window.width, design.width))
+        onFitWidthChanged: TMainForm.SetWindowWidth(design.fitWidth)
+        Component.onCompleted: TMainForm.SetWindowWidth(design.fitWidth)
         height: window.height / design.factor
         scale: design.factor
         transformOrigin: Item.TopLeft

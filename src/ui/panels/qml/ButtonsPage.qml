@@ -43,9 +43,10 @@ Item {
             anchors.fill: parent
             anchors.margins: 2
             clip: true
-            contentWidth: fsbButtons.width
+            // A row longer than the view (a row setting below 1) scrolls sideways.
+            contentWidth: Math.max(fsbButtons.width, frame.panel.gridWidth)
             contentHeight: frame.panel.gridHeight
-            flickableDirection: Flickable.VerticalFlick
+            flickableDirection: Flickable.AutoFlickIfNeeded
 
             Repeater {
                 model: frame.panel.buttons

@@ -1,9 +1,9 @@
 import QtQuick
 import Morvik.Ui
 
-// One button of the grid: caption at the top, the state indicator with the button's glyph at the
-// bottom left. Press and release go to the page by name; a press the scroll area takes over is
-// released all the same, so nothing stays held on the bus.
+// One button of the grid: the state indicator with the button's glyph at the bottom left, the
+// caption from the top. Press and release go to the page by name; a press the scroll area takes
+// over is released all the same, so nothing stays held on the bus.
 Rectangle {
     id: button
 
@@ -28,23 +28,6 @@ Rectangle {
     border.width: 1
     border.color: Theme.darkGrey
 
-    Text {
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.leftMargin: 8
-        anchors.rightMargin: 8
-        anchors.topMargin: 12
-        text: button.caption
-        color: Theme.text
-        opacity: 0.8
-        font.family: Theme.fontFamily
-        font.pixelSize: button.side >= 150 ? 20 : 16
-        wrapMode: Text.WordWrap
-        elide: Text.ElideRight
-        maximumLineCount: 3
-    }
-
     Rectangle {
         objectName: "circ"
         x: 8
@@ -59,6 +42,23 @@ Rectangle {
             index: button.glyph
             size: 39
         }
+    }
+
+    // Made after the indicator, so drawn over it; as tall as its text needs, never cut.
+    Text {
+        objectName: "lblCaption"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        anchors.topMargin: 12
+        text: button.caption
+        color: Theme.text
+        opacity: 0.8
+        font.family: Theme.fontFamily
+        font.pixelSize: button.side >= 150 ? 20 : 16
+        wrapMode: Text.WordWrap
     }
 
     MouseArea {

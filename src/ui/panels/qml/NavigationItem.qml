@@ -66,6 +66,7 @@ Item {
     MouseArea {
         id: area
         anchors.fill: frame
+        acceptedButtons: Qt.AllButtons // any mouse button selects, as on the grid
         onPressed: item.owner.btnNavButtonMouseDown(item.name)
     }
 }
