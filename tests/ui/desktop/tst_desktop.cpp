@@ -20,7 +20,7 @@ namespace {
 
 // Points of the 1623 x 966 window, which the design fills one to one.
 constexpr QPoint kWelkom{87, 810}; // the first common button of the demo home
-constexpr QPoint kExit{1460, 920}; // the bottom bar's right end: exit, then sleep
+constexpr QPoint kExit{1563, 920}; // the bottom bar ends, from the right, with exit then sleep
 const QString kMainWindowTitle = QStringLiteral("FMX Tabbed Browser");
 
 QStringList filesBelow(const QString& folder) {
