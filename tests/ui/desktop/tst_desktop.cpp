@@ -86,7 +86,8 @@ class TestDesktop : public QObject {
     void expectOrderlyEnd() {
         const bool ended = m_panel->waitForFinished(30000);
         QVERIFY2(ended,
-                 qPrintable("the program is still running; its log:\n" + LogMessages(dayLog()).join('\n')));
+                 qPrintable("the program is still running; its log:\n" + LogMessages(dayLog()).join('\n') +
+                            "\nthe server's output:\n" + m_server->output().right(3000)));
         QCOMPARE(m_panel->exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_panel->exitCode(), 0);
         QCOMPARE(LogMessages(dayLog()).value(LogMessages(dayLog()).size() - 1),

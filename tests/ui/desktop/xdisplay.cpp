@@ -116,6 +116,10 @@ bool XDisplay::requestClose(quint32 window) const {
     event.type = x.atom("WM_PROTOCOLS");
     event.data.data32[0] = x.atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(x.c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    return xcb_flush(x.c) > 0;
+    // Checked, so the server has handled the request before this connection closes.
+    const xcb_void_cookie_t sent = xcb_send_event_checked(x.c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&event));
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> failed(xcb_request_check(x.c, sent),
+                                                                      &std::free);
+    return !failed;
 }
