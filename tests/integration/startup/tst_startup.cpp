@@ -60,7 +60,12 @@ private slots:
 
         QVERIFY(QDir(m_home + "/VELD").exists());
         QVERIFY(QDir(m_home + "/bagger").exists());
-        QVERIFY(QFile::exists(m_home + "/Quintara/Morvik.ini"));
+        // The settings are read, and written back, after the switch to the day's log.
+        const auto settings = [&] {
+            QFile ini(m_home + "/Quintara/Morvik.ini");
+            return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(settings().contains("Buttons per Row=6"), 10000); // the last key read
         QVERIFY(!QDir(m_home + "/Quintara/ZVKExport").exists());
 
         const QStringList startup = LogMessages(startupLog());
