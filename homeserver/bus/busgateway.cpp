@@ -14,7 +14,8 @@ const QString kArea = QStringLiteral("bus");
 BusGateway::BusGateway(ModuleHub& hub, MemberStateTracker& tracker, QObject* parent)
     : QObject(parent)
     , m_hub(hub)
-    , m_tracker(tracker) {
+    , m_tracker(tracker)
+    , m_server(kArea) {
     connect(&m_server, &QTcpServer::newConnection, this, &BusGateway::accept);
 }
 
@@ -23,7 +24,7 @@ BusGateway::~BusGateway() {
 }
 
 bool BusGateway::listen(const QHostAddress& address, quint16 port) {
-    return m_server.listen(address, port);
+    return m_server.open(address, port);
 }
 
 void BusGateway::close() {

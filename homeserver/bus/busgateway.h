@@ -5,10 +5,10 @@
 
 #include "bus/telegram.h"
 #include "modules/modulehub.h"
+#include "steadytcpserver.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <memory>
 #include <vector>
 
@@ -50,7 +50,7 @@ private:
 
     ModuleHub& m_hub;
     MemberStateTracker& m_tracker;
-    QTcpServer m_server;
+    SteadyTcpServer m_server;
     std::vector<std::unique_ptr<Client>> m_clients;
     int m_nextId = 1;
     std::vector<Telegram> m_replies; // reused per telegram

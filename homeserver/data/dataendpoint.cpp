@@ -48,7 +48,7 @@ DataEndpoint::DataEndpoint(SqlStore& store, MemberStateTracker& tracker, HttpTim
 }
 
 bool DataEndpoint::listen(const QHostAddress& address, quint16 port) {
-    if (!m_tcp->listen(address, port))
+    if (!m_tcp->open(address, port))
         return false;
     bind(m_tcp);
     return true;

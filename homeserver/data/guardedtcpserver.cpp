@@ -54,7 +54,7 @@ QByteArray Answer(int status, const QString& message) {
 } // namespace
 
 GuardedTcpServer::GuardedTcpServer(qint64 maxRequestBytes, HttpTimeouts timeouts, QObject* parent)
-    : QTcpServer(parent)
+    : SteadyTcpServer(QStringLiteral("http"), parent)
     , m_maxRequestBytes(maxRequestBytes)
     , m_timeouts(timeouts) {}
 

@@ -4,7 +4,7 @@
 // authentication, one that grows past the limit is cut off with 413, a request that stalls is answered
 // 408 and closed, and an idle connection is closed after a longer time.
 
-#include <QTcpServer>
+#include "steadytcpserver.h"
 
 class QTcpSocket;
 struct ConnectionGuard;
@@ -14,7 +14,7 @@ struct HttpTimeouts {
     int idleMs = 60000;    // from the last answer while the connection waits for its next request
 };
 
-class GuardedTcpServer : public QTcpServer {
+class GuardedTcpServer : public SteadyTcpServer {
     Q_OBJECT
 
 public:

@@ -1,15 +1,24 @@
-// The real server at its limits over 127.0.0.1: requests it cannot parse, requests that stall and idle
-// connections.
+// The real server at its limits over 127.0.0.1: requests it cannot parse, requests that stall, idle
+// connections, and both ports after the process ran out of file descriptors.
 
 #include "serverprocess.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkDatagram>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUdpSocket>
+#include <algorithm>
 #include <httplib.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,6 +94,66 @@ Exchange Talk(quint16 port, const QByteArray& bytes, int ms = 3000) {
     return Talk(port, QList<QByteArray>{bytes}, ms);
 }
 
+QList<int> Descriptors(qint64 pid) {
+    QList<int> numbers;
+    const auto filter = QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(filter))
+        numbers << name.toInt();
+    return numbers;
+}
+
+// The descriptor limit under which `open` leaves just `spare` numbers free.
+int LimitWithFreeSlots(const QList<int>& open, int spare) {
+    for (int n = 0, free = 0;; ++n) {
+        if (open.contains(n))
+            continue;
+        if (free == spare)
+            return n;
+        ++free;
+    }
+}
+
+// Descriptor numbers below `limit` that the process `pid` has not taken.
+int FreeDescriptorSlots(qint64 pid, int limit) {
+    const QList<int> taken = Descriptors(pid);
+    return limit - int(std::count_if(taken.begin(), taken.end(), [limit](int fd) { return fd < limit; }));
+}
+
+// User and system time the process `pid` has used, in clock ticks.
+qint64 CpuTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const QList<QByteArray> f = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 12 ? f[11].toLongLong() + f[12].toLongLong() : -1;
+}
+
+// Connections the kernel holds for the listening socket on `port` until the server accepts them.
+int AcceptQueueLength(quint16 port) {
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 4 && f[1] == local && f[3] == "0A") // listening
+            return f[4].split(':').value(1).toInt(nullptr, 16);
+    }
+    return -1;
+}
+
+// A discovery search answered: one pass of the server's event loop that needs no new descriptor.
+bool DiscoveryAnswers(ServerProcess& server) {
+    QUdpSocket udp;
+    if (!udp.bind(QHostAddress::LocalHost, 0))
+        return false;
+    udp.writeDatagram(QByteArray::fromHex("000000F8"), QHostAddress::LocalHost, server.discoveryPort());
+    return udp.waitForReadyRead(3000) &&
+           udp.receiveDatagram().data().startsWith(QByteArray::fromHex("000000F9"));
+}
+
 int SessionStatus(quint16 dataPort) {
     httplib::Client http("127.0.0.1", dataPort);
     http.set_connection_timeout(3);
@@ -92,6 +161,27 @@ int SessionStatus(quint16 dataPort) {
     http.set_basic_auth("ZVK", ServerProcess::password().toStdString());
     const auto res = http.Get("/datasnap/session");
     return res ? res->status : 0;
+}
+
+// A new pair of bus clients: a telegram of one reaches the other.
+bool BusCarriesATelegram(ServerProcess& server) {
+    QTcpSocket a, b;
+    for (QTcpSocket* s : {&a, &b}) {
+        s->connectToHost(QHostAddress::LocalHost, server.busPort());
+        if (!s->waitForConnected(3000) ||
+            !server.waitForOutput(QStringLiteral("connected from 127.0.0.1:%1").arg(s->localPort()), 3000))
+            return false;
+    }
+    a.write(QByteArray::fromHex("C84F"));
+    a.waitForBytesWritten(3000);
+    QByteArray got;
+    QDeadlineTimer deadline(3000);
+    while (got.size() < 2 && !deadline.hasExpired()) {
+        if (b.bytesAvailable() == 0)
+            b.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        got += b.readAll();
+    }
+    return got == QByteArray::fromHex("C84F");
 }
 
 } // namespace
@@ -182,6 +272,60 @@ private slots:
         QVERIFY2(e.closedMs - e.answeredMs >= kIdleTimeoutMs * 9 / 10,
                  qPrintable(QStringLiteral("closed %1 ms after the answer").arg(e.closedMs - e.answeredMs)));
         QVERIFY(m_server.waitForOutput(QStringLiteral("idle for %1 ms").arg(kIdleTimeoutMs)));
+    }
+
+    void bothPortsAnswerAgainAfterRunningOutOfDescriptors_data() {
+        QTest::addColumn<bool>("floodBus");
+        QTest::addColumn<QString>("area");
+        QTest::newRow("data endpoint flooded") << false << "http";
+        QTest::newRow("bus gateway flooded") << true << "bus";
+    }
+    void bothPortsAnswerAgainAfterRunningOutOfDescriptors() {
+        QFETCH(bool, floodBus);
+        QFETCH(QString, area);
+        // Long time-outs: only accepting again can give the descriptors back in time.
+        ServerProcess server(QString(), {"--request-timeout", "600000", "--idle-timeout", "600000"});
+        QVERIFY2(server.start(), qPrintable(server.output()));
+        // Every port once before: what the server does while it is short of descriptors is then no
+        // first time (a sanitizer build needs descriptors of its own for first checks).
+        QCOMPARE(SessionStatus(server.dataPort()), 200);
+        QVERIFY(BusCarriesATelegram(server));
+        QVERIFY(DiscoveryAnswers(server));
+        // A few descriptors to spare, then none.
+        const int limit = LimitWithFreeSlots(Descriptors(server.pid()), 6);
+        rlimit lowered{rlim_t(limit), 0}, old{};
+        QCOMPARE(::prlimit(pid_t(server.pid()), RLIMIT_NOFILE, nullptr, &old), 0);
+        lowered.rlim_max = old.rlim_max;
+        QCOMPARE(::prlimit(pid_t(server.pid()), RLIMIT_NOFILE, &lowered, nullptr), 0);
+        const quint16 flooded = floodBus ? server.busPort() : server.dataPort();
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 30; ++i) {
+            flood.push_back(std::make_unique<QTcpSocket>());
+            flood.back()->connectToHost(QHostAddress::LocalHost, flooded);
+            QVERIFY(flood.back()->waitForConnected(3000)); // taken by the kernel, accepted or not
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(FreeDescriptorSlots(server.pid(), limit), 0, 5000);
+        // Two discovery round trips: the server has been through its event loop with the rest of the
+        // flood waiting to be accepted, so it has tried and failed.
+        QVERIFY(DiscoveryAnswers(server));
+        QVERIFY(DiscoveryAnswers(server));
+        QVERIFY(AcceptQueueLength(flooded) > 0);
+        // While it waits for descriptors it keeps still: a loop of failing accepts would take most of
+        // a processor, a retry now and then next to nothing.
+        const qint64 perSecond = ::sysconf(_SC_CLK_TCK);
+        const qint64 before = CpuTicks(server.pid());
+        QTest::qWait(1000);
+        const qint64 spent = CpuTicks(server.pid()) - before;
+        QVERIFY2(spent < perSecond / 6,
+                 qPrintable(QStringLiteral("%1 of %2 ticks in a second").arg(spent).arg(perSecond)));
+        flood.clear(); // every descriptor comes free
+        QCOMPARE(SessionStatus(server.dataPort()), 200);
+        QVERIFY2(BusCarriesATelegram(server), qPrintable(server.output()));
+        QVERIFY2(server.waitForOutput(area + QStringLiteral(": accepting paused")),
+                 qPrintable(server.output()));
+        QVERIFY2(server.waitForOutput(area + QStringLiteral(": accepting again")),
+                 qPrintable(server.output()));
+        QVERIFY2(server.stop(), qPrintable(server.output()));
     }
 };
 
