@@ -45,6 +45,8 @@ private:
     void accept();
     void read(Client* client);
     void send(Client& client, const QByteArray& bytes);
+    // Whether `client` is still one of ours (not removed meanwhile); compares the address only.
+    [[nodiscard]] bool has(const Client* client) const;
     void remove(Client* client, const QString& why);
     void dropSlowClients();
 
