@@ -81,7 +81,8 @@ void HomeServer::start() {
     m_store = std::make_unique<SqlStore>(m_options.dbFile);
     m_tracker = std::make_unique<MemberStateTracker>(*m_store, m_directory);
     m_gateway = std::make_unique<BusGateway>(m_hub, *m_tracker);
-    m_endpoint = std::make_unique<DataEndpoint>(*m_store, *m_tracker);
+    m_endpoint = std::make_unique<DataEndpoint>(
+        *m_store, *m_tracker, HttpTimeouts{m_options.requestTimeoutMs, m_options.idleTimeoutMs});
     connect(m_endpoint.get(), &DataEndpoint::membersChanged, this, [this] {
         try {
             reloadMembers();

@@ -10,19 +10,33 @@ std::optional<int> PortValue(const QString& text) {
     return v;
 }
 
+std::optional<int> MillisecondsValue(const QString& text) {
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < 1 || v > 3600000)
+        return std::nullopt;
+    return v;
+}
+
 } // namespace
 
 QString ServerUsage() {
-    return QStringLiteral("usage: zvk-homeserver [--db FILE] [--listen ADDR] [--bus-port N] "
-                          "[--discovery-port N] [--demo] [--generate N]\n"
-                          "  --db FILE            SQLite database (default zvk-homeserver.sqlite); a new one "
-                          "gets the demo home\n"
-                          "  --listen ADDR        IP address to serve on (default 127.0.0.1)\n"
-                          "  --bus-port N         bus gateway port, the data endpoint takes N + 1 (default "
-                          "10012; 0 = any free)\n"
-                          "  --discovery-port N   UDP discovery port (default 30718; 0 = any free)\n"
-                          "  --demo               replace the database's content with the demo home\n"
-                          "  --generate N         replace it with a generated installation of N members");
+    return QStringLiteral(
+        "usage: zvk-homeserver [--db FILE] [--listen ADDR] [--bus-port N] "
+        "[--discovery-port N] [--demo] [--generate N]\n"
+        "                      [--request-timeout MS] [--idle-timeout MS]\n"
+        "  --db FILE            SQLite database (default zvk-homeserver.sqlite); a new one "
+        "gets the demo home\n"
+        "  --listen ADDR        IP address to serve on (default 127.0.0.1)\n"
+        "  --bus-port N         bus gateway port, the data endpoint takes N + 1 (default "
+        "10012; 0 = any free)\n"
+        "  --discovery-port N   UDP discovery port (default 30718; 0 = any free)\n"
+        "  --demo               replace the database's content with the demo home\n"
+        "  --generate N         replace it with a generated installation of N members\n"
+        "  --request-timeout MS data endpoint: answer 408 and close a request that is not "
+        "complete MS after its last byte (default 10000)\n"
+        "  --idle-timeout MS    data endpoint: close a connection that waits MS for its next "
+        "request (default 60000)");
 }
 
 std::optional<ServerOptions> ParseServerOptions(const QStringList& arguments, QString* error) {
@@ -40,7 +54,8 @@ std::optional<ServerOptions> ParseServerOptions(const QStringList& arguments, QS
         }
         const bool takesValue = a == QLatin1String("--db") || a == QLatin1String("--listen") ||
                                 a == QLatin1String("--bus-port") || a == QLatin1String("--discovery-port") ||
-                                a == QLatin1String("--generate");
+                                a == QLatin1String("--generate") || a == QLatin1String("--request-timeout") ||
+                                a == QLatin1String("--idle-timeout");
         if (!takesValue)
             return fail(QStringLiteral("unknown option %1").arg(a));
         if (i + 1 >= arguments.size())
@@ -66,6 +81,11 @@ std::optional<ServerOptions> ParseServerOptions(const QStringList& arguments, QS
             if (!p)
                 return fail(QStringLiteral("--discovery-port must be 0 to 65534"));
             o.discoveryPort = *p;
+        } else if (a == QLatin1String("--request-timeout") || a == QLatin1String("--idle-timeout")) {
+            const auto ms = MillisecondsValue(v);
+            if (!ms)
+                return fail(QStringLiteral("%1 needs milliseconds from 1 to 3600000").arg(a));
+            (a == QLatin1String("--request-timeout") ? o.requestTimeoutMs : o.idleTimeoutMs) = *ms;
         } else {
             bool ok = false;
             o.generate = v.toInt(&ok);

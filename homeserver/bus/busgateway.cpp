@@ -14,7 +14,8 @@ const QString kArea = QStringLiteral("bus");
 BusGateway::BusGateway(ModuleHub& hub, MemberStateTracker& tracker, QObject* parent)
     : QObject(parent)
     , m_hub(hub)
-    , m_tracker(tracker) {
+    , m_tracker(tracker)
+    , m_server(kArea) {
     connect(&m_server, &QTcpServer::newConnection, this, &BusGateway::accept);
 }
 
@@ -23,7 +24,7 @@ BusGateway::~BusGateway() {
 }
 
 bool BusGateway::listen(const QHostAddress& address, quint16 port) {
-    return m_server.listen(address, port);
+    return m_server.open(address, port);
 }
 
 void BusGateway::close() {
@@ -42,8 +43,13 @@ void BusGateway::accept() {
         Client* c = client.get();
         connect(socket, &QTcpSocket::readyRead, this, [this, c] { read(c); });
         connect(socket, &QTcpSocket::disconnected, this, [this, c] {
-            if (c->socket->bytesAvailable() > 0)
+            if (c->socket->bytesAvailable() > 0) {
                 read(c); // what it sent before it went still counts
+                // The answers to it may have pushed its own backlog over the limit: then read()
+                // has dropped it, and `c` is gone.
+                if (!has(c))
+                    return;
+            }
             remove(c, c->splitter.hasHalf() ? QStringLiteral("disconnected, half telegram dropped")
                                             : QStringLiteral("disconnected"));
         });
@@ -99,6 +105,10 @@ void BusGateway::dropSlowClients() {
         }
         ++i;
     }
+}
+
+bool BusGateway::has(const Client* c) const {
+    return std::any_of(m_clients.begin(), m_clients.end(), [c](const auto& p) { return p.get() == c; });
 }
 
 void BusGateway::remove(Client* c, const QString& why) {

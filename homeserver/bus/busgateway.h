@@ -5,10 +5,10 @@
 
 #include "bus/telegram.h"
 #include "modules/modulehub.h"
+#include "steadytcpserver.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <memory>
 #include <vector>
 
@@ -45,12 +45,14 @@ private:
     void accept();
     void read(Client* client);
     void send(Client& client, const QByteArray& bytes);
+    // Whether `client` is still one of ours (not removed meanwhile); compares the address only.
+    [[nodiscard]] bool has(const Client* client) const;
     void remove(Client* client, const QString& why);
     void dropSlowClients();
 
     ModuleHub& m_hub;
     MemberStateTracker& m_tracker;
-    QTcpServer m_server;
+    SteadyTcpServer m_server;
     std::vector<std::unique_ptr<Client>> m_clients;
     int m_nextId = 1;
     std::vector<Telegram> m_replies; // reused per telegram

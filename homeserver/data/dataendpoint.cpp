@@ -2,7 +2,6 @@
 
 #include "app/errors.h"
 #include "data/catalogue/TdmCStuff.h"
-#include "data/guardedtcpserver.h"
 #include "data/pages.h"
 #include "data/schema/schema.h"
 #include "serverlog.h"
@@ -39,16 +38,17 @@ QString MethodName(QHttpServerRequest::Method m) {
 
 } // namespace
 
-DataEndpoint::DataEndpoint(SqlStore& store, MemberStateTracker& tracker, QObject* parent)
+DataEndpoint::DataEndpoint(SqlStore& store, MemberStateTracker& tracker, HttpTimeouts timeouts,
+                           QObject* parent)
     : QAbstractHttpServer(parent)
     , m_store(store)
     , m_methods(store, tracker)
-    , m_tcp(new GuardedTcpServer(kMaxRequest, this)) {
+    , m_tcp(new GuardedTcpServer(kMaxRequest, timeouts, this)) {
     m_expectedAuthorization = (kUser + QLatin1Char(':') + TdmCStuff::HashPassw(kPassPhrase)).toUtf8();
 }
 
 bool DataEndpoint::listen(const QHostAddress& address, quint16 port) {
-    if (!m_tcp->listen(address, port))
+    if (!m_tcp->open(address, port))
         return false;
     bind(m_tcp);
     return true;
@@ -136,8 +136,7 @@ HttpReply DataEndpoint::route(const QHttpServerRequest& request) {
 
 bool DataEndpoint::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
     if (GuardedTcpServer::Refused(socket))
-        return true; // already answered with 413
-    GuardedTcpServer::RequestDone(socket);
+        return true; // already answered by the guard
     QElapsedTimer timer;
     timer.start();
     HttpReply reply;

@@ -2,13 +2,13 @@
 // The data endpoint (HTTP + JSON under /datasnap/): session, provider fetch and apply, server methods,
 // behind Basic authentication; plus the two plain pages the installation's buttons open.
 
+#include "data/guardedtcpserver.h"
 #include "data/httpreply.h"
 #include "data/servermethods.h"
 
 #include <QAbstractHttpServer>
 #include <QHostAddress>
 
-class GuardedTcpServer;
 class MemberStateTracker;
 class QHttpServerRequest;
 class SqlStore;
@@ -17,7 +17,8 @@ class DataEndpoint : public QAbstractHttpServer {
     Q_OBJECT
 
 public:
-    DataEndpoint(SqlStore& store, MemberStateTracker& tracker, QObject* parent = nullptr);
+    DataEndpoint(SqlStore& store, MemberStateTracker& tracker, HttpTimeouts timeouts = {},
+                 QObject* parent = nullptr);
 
     [[nodiscard]] bool listen(const QHostAddress& address, quint16 port);
     [[nodiscard]] quint16 port() const;

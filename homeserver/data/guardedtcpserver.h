@@ -1,21 +1,25 @@
 #pragma once
-// The data endpoint's listening socket. It counts what each connection sends and cuts off a request
-// that grows past the limit with "413", before the HTTP layer could buffer all of it.
+// The data endpoint's listening socket. Every connection's bytes pass its guard before the HTTP layer
+// sees them: a request that cannot be parsed is answered (400, 501, 505) and closed before any
+// authentication, one that grows past the limit is cut off with 413, a request that stalls is answered
+// 408 and closed, and an idle connection is closed after a longer time.
 
-#include <QTcpServer>
+#include "steadytcpserver.h"
 
 class QTcpSocket;
+struct ConnectionGuard;
 
-class GuardedTcpServer : public QTcpServer {
+struct HttpTimeouts {
+    int requestMs = 10000; // from a connection's last byte while its request is incomplete
+    int idleMs = 60000;    // from the last answer while the connection waits for its next request
+};
+
+class GuardedTcpServer : public SteadyTcpServer {
     Q_OBJECT
 
 public:
-    explicit GuardedTcpServer(qint64 maxRequestBytes, QObject* parent = nullptr)
-        : QTcpServer(parent)
-        , m_maxRequestBytes(maxRequestBytes) {}
+    GuardedTcpServer(qint64 maxRequestBytes, HttpTimeouts timeouts, QObject* parent = nullptr);
 
-    // A request on `socket` was answered: the next one starts counting from zero.
-    static void RequestDone(QTcpSocket* socket);
     // Whether the guard already answered on `socket` (so the request must not be answered again).
     [[nodiscard]] static bool Refused(QTcpSocket* socket);
 
@@ -23,7 +27,11 @@ protected:
     void incomingConnection(qintptr handle) override;
 
 private:
-    void check(QTcpSocket* socket);
+    void check(QTcpSocket* socket, ConnectionGuard& guard);
+    void refuse(QTcpSocket* socket, ConnectionGuard& guard, int status, const QString& reason);
+    void timedOut(QTcpSocket* socket, ConnectionGuard& guard);
+    void rearm(ConnectionGuard& guard);
 
     qint64 m_maxRequestBytes;
+    HttpTimeouts m_timeouts;
 };

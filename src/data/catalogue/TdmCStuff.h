@@ -24,8 +24,9 @@ public:
 
     // Entry i of a list, or an empty text when i has no entry.
     [[nodiscard]] static QString entry(const QStringList& list, int i);
-    // Function name of a stored FUNCTION value (code * 16) or of a command byte.
-    [[nodiscard]] QString functionName(int value) const { return entry(FunctionList, (value & 0xFF) >> 4); }
+    // Function name of a stored FUNCTION value (code * 16): entry value div 16, rounded toward zero;
+    // empty beyond the list, so a value past 255 never wraps round to another function.
+    [[nodiscard]] QString functionName(int value) const { return entry(FunctionList, value / 16); }
 
     // MD5 of the text's ASCII bytes as 32 upper-case hex digits.
     [[nodiscard]] static QString HashPassw(const QString& text);

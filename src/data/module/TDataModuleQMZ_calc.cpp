@@ -80,7 +80,7 @@ void TDataModuleQMZ::functionText(ClientDataSet& ds) {
     if (function == 0)
         afct.clear();
     else
-        afct.setAsString(listEntry(&TdmCStuff::FunctionList, function / 16));
+        afct.setAsString(TdmCStuff::instance() ? TdmCStuff::instance()->functionName(function) : QString());
 }
 
 // The flank's text when FLANK lies in 0 .. maxFlank; beyond the list's eleven names it is empty.

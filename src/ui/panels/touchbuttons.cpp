@@ -17,6 +17,15 @@ QString text(ClientDataSet& ds, const char* field) {
     return ds.fieldByName(QLatin1String(field)).asString();
 }
 
+// A line that names a member which is gone has an empty address: read as 0 it would reach module 0,
+// which nobody chose. Lines without ACTIONID and the "DATAW"/"MISCW" lines go out as they are.
+bool HasTarget(ClientDataSet& actions, const Field& aad, const Field& agr) {
+    const QString id = text(actions, "ACTIONID");
+    if (id.isEmpty() || id == QLatin1String("DATAW") || id == QLatin1String("MISCW"))
+        return true;
+    return !aad.isNull() && !agr.isNull();
+}
+
 } // namespace
 
 void RenumberIndexer(ClientDataSet& table) {
@@ -95,8 +104,17 @@ int SendActions(ClientDataSet& actions, const QString& filter, bool EraseBM, con
     actions.setFiltered(true);
     int sent = 0;
     for (actions.first(); !actions.eof(); actions.next()) {
-        const int aad = actions.fieldByName(QStringLiteral("Aad")).asInteger();
-        const int agr = actions.fieldByName(QStringLiteral("Agr")).asInteger();
+        const Field aadField = actions.fieldByName(QStringLiteral("Aad"));
+        const Field agrField = actions.fieldByName(QStringLiteral("Agr"));
+        if (!HasTarget(actions, aadField, agrField)) {
+            Log::Send(
+                QStringLiteral("SendActions: no bus address for ACTIONID \"%1\" (button %2, register %3), "
+                               "not sent")
+                    .arg(text(actions, "ACTIONID"), text(actions, "BUTTON"), text(actions, "REGISTER")));
+            continue;
+        }
+        const int aad = aadField.asInteger();
+        const int agr = agrField.asInteger();
         const int function = actions.fieldByName(QStringLiteral("FUNCTION")).asInteger();
         if (send)
             send(aad, agr + function, EraseBM);

@@ -46,8 +46,8 @@ using Sender = std::function<void(int SLsb, int SMsb, bool EraseBM)>;
 [[nodiscard]] Sender BusSender();
 
 // Sets `filter` on the action lines of the current button, switches filtering on and sends one
-// telegram per visible line in index order (Lsb = Aad, Msb = Agr + FUNCTION). Returns the number
-// of telegrams.
+// telegram per visible line in index order (Lsb = Aad, Msb = Agr + FUNCTION). A line whose member
+// is gone (no address) is logged and skipped. Returns the number of telegrams.
 int SendActions(ClientDataSet& actions, const QString& filter, bool EraseBM, const Sender& send);
 
 // A generated control needs a name that is an identifier (letter or "_" first, then letters,

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] quint16 dataPort() const { return m_dataPort; }
     [[nodiscard]] quint16 discoveryPort() const { return m_discoveryPort; }
     [[nodiscard]] const QString& dbFile() const { return m_dbFile; }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     // Everything the server printed so far.
     [[nodiscard]] QString output();
     // Waits until the output holds `text` (up to `ms`).

@@ -3,7 +3,10 @@
 
 #include "serverprocess.h"
 
+#include "bus/busgateway.h"
+
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QTcpSocket>
 #include <QTest>
 #include <httplib.h>
@@ -24,6 +27,37 @@ QByteArray ReadExactly(QTcpSocket& s, int n, int ms = 5000) {
 
 QByteArray Hex(const char* hex) {
     return QByteArray::fromHex(hex);
+}
+
+// Bytes the kernel holds on the loopback connection from `localPort` to `remotePort`: not yet taken
+// by the other end (tx_queue) plus received but not read (rx_queue).
+qint64 KernelQueued(quint16 localPort, quint16 remotePort) {
+    QFile tcp(QStringLiteral("/proc/net/tcp"));
+    if (!tcp.open(QIODevice::ReadOnly))
+        return -1;
+    const auto address = [](quint16 port) {
+        return "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    };
+    for (const QByteArray& line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() > 4 && f[1] == address(localPort) && f[2] == address(remotePort)) {
+            const QList<QByteArray> queues = f[4].split(':');
+            return queues.value(0).toLongLong(nullptr, 16) + queues.value(1).toLongLong(nullptr, 16);
+        }
+    }
+    return -1;
+}
+
+// Reads `s` until what came in so far ends with `tail`.
+bool ReadUntilTail(QTcpSocket& s, const QByteArray& tail, int ms = 5000) {
+    QByteArray got;
+    QDeadlineTimer deadline(ms);
+    while (!got.endsWith(tail) && !deadline.hasExpired()) {
+        if (s.bytesAvailable() == 0)
+            s.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        got = got.right(tail.size()) + s.readAll();
+    }
+    return got.endsWith(tail);
 }
 
 } // namespace
@@ -151,6 +185,42 @@ private slots:
         // The others go on as before.
         send(*fast, Hex("CA4F"));
         QCOMPARE(ReadExactly(*sender, 2).toHex(), QByteArray("ca4f"));
+    }
+
+    // The answers to its own last telegrams push a client that never reads over the backlog limit
+    // just as it leaves: it is reported once, dropped or gone, and the server goes on (this runs
+    // under AddressSanitizer in the sanitizer build, where a use of a freed client aborts the server).
+    void aClientThatNeverReadsLeavesWithAFullBacklog() {
+        auto sender = connectClient(), watcher = connectClient(), stuck = connectClient();
+        QVERIFY(sender && watcher && stuck);
+        stuck->setReadBufferSize(1); // it takes one byte and then stops reading
+        const quint16 bus = m_server->busPort(), stuckPort = stuck->localPort();
+        // Telegrams nobody answers, until the server holds almost the limit for the stuck client: all
+        // that went to it less what the kernel holds on the way and what it read.
+        const QByteArray chunk = Hex("C84F").repeated(8192);
+        constexpr qint64 kNear = BusGateway::kMaxBacklog - 4 * 16384;
+        qint64 sent = 0, backlog = 0;
+        QDeadlineTimer deadline(30000);
+        while (backlog < kNear && !deadline.hasExpired()) {
+            send(*sender, chunk);
+            sent += chunk.size();
+            QCOMPARE(ReadExactly(*watcher, int(chunk.size())).size(), chunk.size()); // all of it passed on
+            backlog =
+                sent - KernelQueued(bus, stuckPort) - KernelQueued(stuckPort, bus) - stuck->bytesAvailable();
+        }
+        QVERIFY2(backlog >= kNear && backlog + chunk.size() <= BusGateway::kMaxBacklog,
+                 qPrintable(QString::number(backlog)));
+        const QString dropped = QStringLiteral("(127.0.0.1:%1) dropped").arg(stuckPort);
+        QVERIFY2(!m_server->output().contains(dropped), qPrintable(m_server->output().right(2000)));
+        // Set to the garage light, answered to the sender: 128 KiB of answers it will never read.
+        send(*stuck, Hex("0E31").repeated(65536));
+        stuck->close();
+        QVERIFY2(m_server->waitForOutput(QStringLiteral("(127.0.0.1:%1) d").arg(stuckPort)),
+                 qPrintable(m_server->output().right(2000)));
+        QCOMPARE(m_server->output().count(QStringLiteral("(127.0.0.1:%1)").arg(stuckPort)), 1);
+        // The others go on: the last telegram comes after all the answers to the garage light.
+        send(*watcher, Hex("CA4F"));
+        QVERIFY(ReadUntilTail(*sender, Hex("0E310E31CA4F")));
     }
 
     void memberStatesFollowTheBusAndSurviveARestart() {

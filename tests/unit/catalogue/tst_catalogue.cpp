@@ -21,6 +21,11 @@ private slots:
         QTest::newRow("stored 224") << 224 << "Data";
         QTest::newRow("stored 96") << 96 << "Timer/Direct";
         QTest::newRow("stored 176") << 176 << "System";
+        QTest::newRow("17 rounds down") << 17 << "Reset";
+        QTest::newRow("255 is the last entry") << 255 << "Program";
+        QTest::newRow("256 is beyond the list") << 256 << "";
+        QTest::newRow("304 does not wrap to Set") << 304 << "";
+        QTest::newRow("negative") << -16 << "";
     }
     void functionNames() {
         QFETCH(int, value);

@@ -49,6 +49,15 @@ inline QVariantMap action(int key, const char* button, int reg, const char* targ
             {"FUNCTION", function}, {"FLANK", flank},  {"ON_OFF", onOff}};
 }
 
+// Press lines of `button`: a member, a member that is gone, no target at all, a "DATAW" target
+// (group 5, address 77) and a dimmer. `kPressWithoutTheGoneLine` is what must go out.
+inline QList<QVariantMap> linesWithAGoneMember(const char* button) {
+    QVariantMap dataw = action(4, button, 4, "DATAW", kSet, 1);
+    dataw.insert({{"DATAGR", 5}, {"DATAAD", 77}});
+    return {action(1, button, 1, "L3", kSet, 1), action(2, button, 2, "GONE", kSet, 1),
+            action(3, button, 3, "", kToggle, 1), dataw, action(5, button, 5, "D1", kSet, 2)};
+}
+
 // Renames the generic "KEY" of the rows to the table's key field.
 inline QList<QVariantMap> keyed(const QString& dataset, QList<QVariantMap> list) {
     const QString key = FindTable(dataset)->keyField;
@@ -105,5 +114,8 @@ private:
 
 // Telegrams as the panels hand them to the bus: (Lsb, Msb, EraseBM).
 using Sent = QList<std::tuple<int, int, bool>>;
+
+inline const Sent kPressWithoutTheGoneLine{
+    {20, kSet + 2, true}, {0, kToggle, true}, {77, kSet + 5, true}, {30, kSet + 3, true}};
 
 } // namespace TouchFixture

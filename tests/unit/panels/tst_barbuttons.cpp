@@ -103,6 +103,26 @@ private slots:
             QCOMPARE(sent.first(), std::make_tuple(30, 16 + 3, false));
     }
 
+    void aLineWhoseMemberIsGoneIsSkippedAndLogged_data() {
+        QTest::addColumn<bool>("speed");
+        QTest::newRow("strip") << false;
+        QTest::newRow("column") << true;
+    }
+    void aLineWhoseMemberIsGoneIsSkippedAndLogged() {
+        QFETCH(bool, speed);
+        LogCapture log;
+        serve(speed ? "cdsMTSpeedBut" : "cdsMTCommBut", speed ? "cdsMTSpeedAct" : "cdsMTCommAct");
+        t->serve(speed ? "cdsMTSpeedAct" : "cdsMTCommAct", linesWithAGoneMember("POORT"));
+        std::unique_ptr<TframeBarButtons> frame;
+        if (speed)
+            frame = activate<TframeSpeedButtons>();
+        else
+            frame = activate<TframeCommButtons>();
+        frame->btnButButtonMouseDown("POORT", Qt::LeftButton);
+        QCOMPARE(sent, kPressWithoutTheGoneLine);
+        QCOMPARE(log.text().count("ACTIONID \"GONE\" (button POORT, register 2)"), 1);
+    }
+
     void theColumnNamesEveryButtonAndOpensThroughTheShell() {
         serve("cdsMTSpeedBut", "cdsMTSpeedAct");
         auto frame = activate<TframeSpeedButtons>();

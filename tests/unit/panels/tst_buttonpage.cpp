@@ -220,6 +220,20 @@ private slots:
         QCOMPARE(sent.size(), 1);
     }
 
+    void aLineWhoseMemberIsGoneIsSkippedAndLogged() {
+        LogCapture log;
+        serveDefault();
+        t->serve("cdsMTAct", linesWithAGoneMember("B4"));
+        activate();
+        frame->btnButButtonMouseDown("B4");
+        QCOMPARE(sent, kPressWithoutTheGoneLine);
+        QCOMPARE(log.text().count("ACTIONID \"GONE\" (button B4, register 2)"), 1);
+        frame->btnButButtonMouseUp("B4");
+        frame->btnButButtonMouseDown("B4");
+        QCOMPARE(log.text().count("ACTIONID \"GONE\""), 2); // once per press
+        QCOMPARE(sent.size(), 2 * kPressWithoutTheGoneLine.size() + 1);
+    }
+
     void aButtonThatIsGoneSendsNothing() {
         serveDefault();
         activate();
