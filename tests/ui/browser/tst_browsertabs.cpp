@@ -13,6 +13,7 @@
 #include "ui/panels/TdmPictures.h"
 
 #include "quickitems.h"
+#include "warnings.h"
 #include <QJSEngine>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -27,9 +28,6 @@
 Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
 
 // The engine's QML module registers three value types that QML warns about; nothing of ours.
 bool engineRegistrationNotice(const QString& message) {
@@ -50,12 +48,8 @@ bool offscreenGraphicsNotice(const QString& message) {
            message == QLatin1String("No suitable graphics backend found\n");
 }
 
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg && !engineRegistrationNotice(message) &&
-        !offscreenGraphicsNotice(message))
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
+bool notOurs(const QString& message) {
+    return engineRegistrationNotice(message) || offscreenGraphicsNotice(message);
 }
 
 constexpr int kFirstPage = 15000; // Chromium's start-up included
@@ -118,7 +112,7 @@ public:
 private slots:
 
     void initTestCase() {
-        g_previous = qInstallMessageHandler(collect);
+        Warnings::Install(notOurs);
         MainFormFixture::initLog(m_logs.path());
         m_pictures = std::make_unique<TdmPictures>();
         m_http.pages.insert("/", "<html><head><title>Welkom</title></head><body>thuis</body></html>");
@@ -157,13 +151,13 @@ private slots:
         m_window = nullptr;
         m_tabs.reset();
         f.destroy();
-        const QStringList warnings = std::exchange(g_warnings, {});
+        const QStringList warnings = Warnings::Take();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
     }
 
     void cleanupTestCase() {
         m_pictures.reset();
-        qInstallMessageHandler(g_previous);
+        Warnings::Uninstall();
     }
 
     // First of all: the engine is not started until here.

@@ -14,21 +14,9 @@
 
 #include <QtTest>
 
+#include "warnings.h"
+
 using namespace TouchFixture;
-
-namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-} // namespace
 
 class TestButtonFit : public QObject {
     Q_OBJECT
@@ -54,7 +42,7 @@ class TestButtonFit : public QObject {
 
 private slots:
     void initTestCase() {
-        g_previous = qInstallMessageHandler(collect);
+        Warnings::Install();
         MainFormFixture::initLog(m_logs.path());
         m_pictures = std::make_unique<TdmPictures>();
         f.create(MainFormFixture::connectedIni("ReturnTab=RetBut\r\n"), false);
@@ -75,14 +63,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page() != nullptr, 2000); // the show handler ran: the return page
     }
 
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n'))); }
+    void cleanup() {
+        const QStringList warnings = Warnings::Take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
 
     void cleanupTestCase() {
         m_view.reset();
         f.destroy();
         t.reset();
         m_pictures.reset();
-        qInstallMessageHandler(g_previous);
+        Warnings::Uninstall();
     }
 
     // The window's width as it is on the screen decides, never the design's 1623; on a screen

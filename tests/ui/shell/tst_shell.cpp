@@ -16,19 +16,7 @@
 
 #include <QtTest>
 
-namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void collect(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-} // namespace
+#include "warnings.h"
 
 class TestShell : public QObject {
     Q_OBJECT
@@ -67,7 +55,7 @@ class TestShell : public QObject {
 
 private slots:
     void initTestCase() {
-        g_previous = qInstallMessageHandler(collect);
+        Warnings::Install();
         MainFormFixture::initLog(m_logs.path());
         m_pictures = std::make_unique<TdmPictures>();
         f.create(MainFormFixture::connectedIni("ReturnTab=RetMain\r\nShow Busmonitor=1\r\nMinimize=1\r\n"
@@ -89,13 +77,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.form->clock() != nullptr, 2000); // the show handler ran
     }
 
-    void cleanup() { QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join('\n'))); }
+    void cleanup() {
+        const QStringList warnings = Warnings::Take();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    }
 
     void cleanupTestCase() {
         m_view.reset();
         f.destroy();
         m_pictures.reset();
-        qInstallMessageHandler(g_previous);
+        Warnings::Uninstall();
     }
 
     void theSplashIsCentredOnTheScreen() {
