@@ -72,7 +72,7 @@ struct Installation {
         TOpenDataSets::MTSpeedButOpen();
         TOpenDataSets::MTSpeedButClose();
         TOpenDataSets::NuvoPlayersOpen();
-        ReloadMemberState(ds->sqlZVK);
+        ReloadMemberState(*ds);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/log.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/TOpenDataSets.h"
+#include "server/TServerMethodsZVKClient.h"
 
 namespace {
 TdmDSConnection* g_instance = nullptr;
@@ -42,4 +43,11 @@ void TdmDSConnection::Connect2DS_ZVK(const QString& TheHost, int TheBusPort, con
     sqlZVK.Params.DSAuthenticationPassword = ThePassword;
     sqlZVK.Params.ConnectTimeOut = QStringLiteral("2000");
     Log::Send(QStringLiteral("Connect SQLZVK: ") + TheHost + QStringLiteral(", ") + port);
+}
+
+std::optional<QByteArray> TdmDSConnection::MemberStateStream(int DagenGeleden) {
+    if (!sqlZVK.connected())
+        sqlZVK.setConnected(true);
+    TServerMethodsZVKClient proxy(sqlZVK);
+    return proxy.GetMemberStateAsStream(DagenGeleden);
 }

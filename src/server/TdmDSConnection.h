@@ -1,16 +1,18 @@
 #pragma once
 // The link module to the home server's data endpoint: the link `sqlZVK`, the provider connection
 // `dspcZVK` that every provider table is bound to, and `Connect2DS_ZVK` that points them at a server.
+// It is the link the tables are saved and reloaded through.
 
+#include "data/persistence/HomeServerLink.h"
 #include "server/DSProviderConnection.h"
 #include "server/TSQLConnection.h"
 
 #include <QString>
 
-class TdmDSConnection {
+class TdmDSConnection final : public HomeServerLink {
 public:
     TdmDSConnection();
-    ~TdmDSConnection();
+    ~TdmDSConnection() override;
     TdmDSConnection(const TdmDSConnection&) = delete;
     TdmDSConnection& operator=(const TdmDSConnection&) = delete;
 
@@ -21,6 +23,9 @@ public:
     // sets the link parameters and logs them.
     void Connect2DS_ZVK(const QString& TheHost, int TheBusPort, const QString& ThePassword,
                         const QString& TheUser);
+
+    [[nodiscard]] bool LinkConnected() const override { return sqlZVK.connected(); }
+    std::optional<QByteArray> MemberStateStream(int DagenGeleden) override;
 
     TSQLConnection sqlZVK;
     DSProviderConnection dspcZVK{sqlZVK};

@@ -3,6 +3,6 @@
 // "MemberState.xml" and the table is opened from that file. When no file can be produced the
 // table opens empty, never on an older file.
 
-class TSQLConnection;
+class HomeServerLink;
 
-void ReloadMemberState(TSQLConnection& link);
+void ReloadMemberState(HomeServerLink& link);

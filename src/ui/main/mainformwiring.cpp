@@ -103,7 +103,7 @@ public:
     }
     void ReloadMemberState() override {
         if (m_ds)
-            ::ReloadMemberState(m_ds->sqlZVK);
+            ::ReloadMemberState(*m_ds);
     }
     [[nodiscard]] QString LocateMember(const QString& memberId) override {
         ClientDataSet& members = m_dm.cdsMembers();

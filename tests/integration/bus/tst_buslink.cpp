@@ -58,7 +58,7 @@ private slots:
         m_ds->Connect2DS_ZVK("127.0.0.1", m_server->busPort(), TdmCStuff::HashPassw("TRW7384"), "ZVK");
         m_ds->sqlZVK.setConnected(true);
         TOpenDataSets::MembersOpen();
-        ReloadMemberState(m_ds->sqlZVK);
+        ReloadMemberState(*m_ds);
         QVERIFY(m_dm->cdsMemberState().isActive());
 
         m_handler = std::make_unique<TBusTelegramHandler>(*m_dm);

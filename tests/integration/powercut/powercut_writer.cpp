@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
         TDataModuleQMZ dm;
         TdmDSConnection ds;
         ds.Connect2DS_ZVK("127.0.0.1", args[2].toInt(), TdmCStuff::HashPassw("TRW7384"), "ZVK");
-        ReloadMemberState(ds.sqlZVK);
+        ReloadMemberState(ds);
     } else {
         std::fprintf(stderr,
                      "usage: powercut_writer ini FILE SECTION KEY VALUE | memberstate FOLDER BUSPORT\n");
