@@ -1,20 +1,20 @@
 #include "server/DSProviderConnection.h"
 
 #include "app/errors.h"
+#include "protocol/linkprotocol.h"
 #include "server/TSQLConnection.h"
 
 #include <QJsonDocument>
 
 DataPacket DSProviderConnection::fetch(const QString& providerName) {
-    return DataPackets::readJson(m_link.get(QStringLiteral("provider/") + providerName, DSWait::Long).body);
+    return DataPackets::readJson(m_link.get(LinkProtocol::ProviderPath(providerName), DSWait::Long).body);
 }
 
 ApplyResult DSProviderConnection::applyUpdates(const QString& providerName, const Delta& delta,
                                                int maxErrors) {
     const QByteArray body =
         QJsonDocument(DeltaJson::request(delta, maxErrors)).toJson(QJsonDocument::Compact);
-    const DSReply reply = m_link.post(QStringLiteral("provider/") + providerName + QStringLiteral("/apply"),
-                                      body, DSWait::Long);
+    const DSReply reply = m_link.post(LinkProtocol::ApplyPath(providerName), body, DSWait::Long);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(reply.body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())

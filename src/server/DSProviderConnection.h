@@ -3,6 +3,7 @@
 // a dataset's change log to the provider of the same name.
 
 #include "data/engine/provider.h"
+#include "protocol/linkprotocol.h"
 
 class TSQLConnection;
 
@@ -11,7 +12,7 @@ public:
     explicit DSProviderConnection(TSQLConnection& link)
         : m_link(link) {}
 
-    [[nodiscard]] QString ServerClassName() const { return QStringLiteral("TServerMethodsZVK"); }
+    [[nodiscard]] QString ServerClassName() const { return LinkProtocol::ServerClass(); }
 
     DataPacket fetch(const QString& providerName) override;
     ApplyResult applyUpdates(const QString& providerName, const Delta& delta, int maxErrors) override;

@@ -1,6 +1,7 @@
 #include "server/TSQLConnection.h"
 
 #include "app/errors.h"
+#include "protocol/linkprotocol.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -35,9 +36,9 @@ void TSQLConnection::setConnected(bool on) {
     m_client = std::move(client);
     m_connected = true; // provisional: request() needs it
     try {
-        const DSReply reply = request(false, QStringLiteral("session"), {}, DSWait::Short);
+        const DSReply reply = request(false, LinkProtocol::SessionPath(), {}, DSWait::Short);
         const auto doc = QJsonDocument::fromJson(reply.body).object();
-        if (doc.value(QStringLiteral("server")).toString() != QLatin1String("TServerMethodsZVK"))
+        if (doc.value(QStringLiteral("server")).toString() != LinkProtocol::ServerClass())
             throw EServerError(QStringLiteral("Onbekende server op %1:%2").arg(Params.HostName, Params.Port));
     } catch (...) {
         m_client.reset();

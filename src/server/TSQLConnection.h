@@ -4,6 +4,8 @@
 // Blocking by design: every call runs on the UI thread, bounded by the connect time-out and by a
 // read time-out that is short for the small calls and long only for whole tables.
 
+#include "protocol/linkprotocol.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
@@ -17,7 +19,7 @@ struct DSLinkParams {
     QString CommunicationProtocol = QStringLiteral("tcp/ip");
     QString HostName = QStringLiteral("localhost");
     QString Port = QStringLiteral("40013");
-    QString DatasnapContext = QStringLiteral("datasnap/");
+    QString DatasnapContext = LinkProtocol::Context() + QLatin1Char('/');
     QString DSAuthenticationUser = QStringLiteral("zvk");
     QString DSAuthenticationPassword = QStringLiteral("5A3C9E0B7D214F68A1C3E5079B2D4F61");
     QString ConnectTimeOut; // milliseconds as text; empty: the platform default

@@ -1,6 +1,7 @@
 #include "server/TServerMethodsZVKClient.h"
 
 #include "app/errors.h"
+#include "protocol/linkprotocol.h"
 #include "server/TSQLConnection.h"
 
 #include <QJsonArray>
@@ -11,7 +12,7 @@ ServerMethodCommand::ServerMethodCommand(QString methodName)
     : m_method(std::move(methodName)) {}
 
 DSReply ServerMethodCommand::execute(TSQLConnection& link, const QVariantList& inputs, DSWait wait) {
-    QString path = QStringLiteral("rest/TServerMethodsZVK/") + m_method;
+    QString path = LinkProtocol::MethodPath(m_method);
     for (const QVariant& v : inputs)
         path += QLatin1Char('/') + v.toString();
     ++m_executions;
@@ -69,97 +70,4 @@ QString TServerMethodsZVKClient::EchoString(const QString& Value) {
 
 QString TServerMethodsZVKClient::PingPong(const QString& Ping) {
     return resultOf(prepared(QStringLiteral("PingPong")).execute(m_link, {Ping}).body).toString();
-}
-
-const QStringList& TServerMethodsZVKClient::MethodNames() {
-    static const QStringList names{"GetServerUpdateNr",
-                                   "GetMemberStateAsStream",
-                                   "GetMembers",
-                                   "GetMemberState",
-                                   "GetMemberName",
-                                   "SetMemberName",
-                                   "CommandMemberID",
-                                   "GetBusMonitor",
-                                   "GetIClientDataMonitor",
-                                   "GetCQRUpdateNr",
-                                   "GetCQRUserCodes",
-                                   "SetCQRUserCode",
-                                   "SetCQRUserName",
-                                   "SetCQRDeleteCode",
-                                   "GetZVKExports",
-                                   "GetTheZVKExport",
-                                   "CreateExport",
-                                   "SetFCMToken",
-                                   "DeleteFCMToken",
-                                   "GetFCMTokens",
-                                   "GetZVKInfo",
-                                   "GetServerVersion",
-                                   "GetServerVersion3",
-                                   "GetGuardianVersion",
-                                   "GetServerID",
-                                   "GetServerIP",
-                                   "GetServerGUID",
-                                   "GetServerPublicIP",
-                                   "GetServerJQVIP",
-                                   "GetBackupTime",
-                                   "GetClientName",
-                                   "Xplore",
-                                   "XplorePlus",
-                                   "GetServerBusPort",
-                                   "GetServerJQVPort",
-                                   "GetServerTCPPort",
-                                   "GetServerHTTPort",
-                                   "GetServerRESTPort",
-                                   "GetRebootPort",
-                                   "GetServerPublicIP_Auto",
-                                   "GetServerBusConnected",
-                                   "GetServerRest_E",
-                                   "GetFirebirdConnected",
-                                   "GetSafeProtocolActive",
-                                   "GetpacketProtocolActive",
-                                   "Servertime",
-                                   "SetServerPublicIP",
-                                   "SetServerPublicIP_Auto",
-                                   "SetServerBusPort",
-                                   "SetServerJQVPort",
-                                   "SetServerTCPPort",
-                                   "SetServerHTTPort",
-                                   "SetServerRESTPort",
-                                   "SetRebootPort",
-                                   "SetServerRest_E",
-                                   "SetSafeProtocolActive",
-                                   "SetPacketProtocolActive",
-                                   "GetDNSAddress",
-                                   "GetDNSUser",
-                                   "GetDNSPassword",
-                                   "GetAnyDeskUser",
-                                   "GetAnyDeskPassword",
-                                   "GetEmailUser",
-                                   "GetEmailPassword",
-                                   "GetComputerType",
-                                   "GetComputerUser",
-                                   "GetComputerPassword",
-                                   "GetComputerPin",
-                                   "GetComputerMSLic",
-                                   "SetDNSAddress",
-                                   "SetDNSUser",
-                                   "SetDNSPassword",
-                                   "SetAnyDeskUser",
-                                   "SetAnyDeskPassword",
-                                   "SetEmailUser",
-                                   "SetEmailPassword",
-                                   "SetComputerType",
-                                   "SetComputerUser",
-                                   "SetComputerPassword",
-                                   "SetComputerPin",
-                                   "SetComputerMSLic",
-                                   "EchoString",
-                                   "PingPong",
-                                   "BackupToZVW",
-                                   "UploadDatabase",
-                                   "RestartMeAfterUpdate",
-                                   "Check4Update",
-                                   "FindUPnPPLayers",
-                                   "dspMembersBeforeApplyUpdates"};
-    return names;
 }

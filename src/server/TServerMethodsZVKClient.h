@@ -2,6 +2,7 @@
 // Client proxy of the home server's remote methods: one prepared command per method, created on
 // first use and kept for the life of the proxy. The panel calls two of the methods.
 
+#include "protocol/linkprotocol.h"
 #include "server/TSQLConnection.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ class ServerMethodCommand {
 public:
     explicit ServerMethodCommand(QString methodName);
     [[nodiscard]] QString CommandType() const { return QStringLiteral("DataSnap.ServerMethod"); }
-    [[nodiscard]] QString Text() const { return QStringLiteral("TServerMethodsZVK.") + m_method; }
+    [[nodiscard]] QString Text() const { return LinkProtocol::ServerClass() + QLatin1Char('.') + m_method; }
     [[nodiscard]] int executions() const { return m_executions; }
     // Parameters 0 .. n-1 are the inputs; the reply carries the result. Methods answer within
     // the link's short read time-out unless `wait` says otherwise.
@@ -44,9 +45,6 @@ public:
 
     [[nodiscard]] int preparedCount() const { return static_cast<int>(m_commands.size()); }
     [[nodiscard]] const ServerMethodCommand* command(const QString& method) const;
-
-    // Every remote method of the server class, in its declared order.
-    [[nodiscard]] static const QStringList& MethodNames();
 
 private:
     ServerMethodCommand& prepared(const QString& method);

@@ -3,6 +3,7 @@
 // Internal to the schema folder.
 
 #include "data/schema/fielddef.h"
+#include "protocol/linkprotocol.h"
 
 #include <initializer_list>
 #include <vector>
@@ -90,7 +91,7 @@ inline IndexDef Index(const char* name, const char* fields, bool descending = fa
 inline TableDef Provider(const QString& shortName, Fields fields) {
     TableDef t;
     t.dataset = "cds" + shortName;
-    t.provider = "dsp" + shortName;
+    t.provider = LinkProtocol::ProviderName(shortName);
     t.keyField = fields.front().name;
     t.fields = std::move(fields);
     return t;

@@ -239,14 +239,6 @@ private slots:
         QVERIFY2(held.elapsed() < 2000, qPrintable(QString::number(held.elapsed()))); // far from 30 s
         QVERIFY(!link.connected());
     }
-
-    void declaresTheWholeMethodList() {
-        QStringList names = TServerMethodsZVKClient::MethodNames();
-        QCOMPARE(names.first(), QStringLiteral("GetServerUpdateNr"));
-        QVERIFY(names.contains("SetCQRUserCode"));
-        QVERIFY(names.contains("dspMembersBeforeApplyUpdates"));
-        QCOMPARE(names.removeDuplicates(), 0);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestServerLink)
