@@ -1,41 +1,15 @@
 #pragma once
-// The control panels of the pages: a common base the main window drives (created once, activated
-// on every showing), and the one registry that says which panels exist. A page whose panel is not
-// registered shows nothing.
+// The one registry that says which control panels exist and how each is made. A page whose panel
+// is not registered shows nothing.
 
-#include <QObject>
+#include "ui/common/TPanel.h"
+
 #include <QString>
-#include <QUrl>
-#include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <map>
 #include <memory>
 
 class TMainForm;
-
-class TPanel : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Panels are created by the main window")
-    Q_PROPERTY(QUrl view READ view CONSTANT)
-
-public:
-    using QObject::QObject;
-    // Once, right after creation.
-    virtual void CreateTheForm() {}
-    // Every time its page is shown.
-    virtual void ActivateTheForm() {}
-    // The button page re-lays out its navigation and buttons when the big-buttons switch moves.
-    virtual void SetNavigation() {}
-    virtual void SetButtons() {}
-    // Recolours the state marks of the buttons that watch `memberId` (ARGB); button panels only.
-    virtual void MarkButtons(const QString& memberId, quint32 argb) {
-        Q_UNUSED(memberId);
-        Q_UNUSED(argb);
-    }
-    // The QML component that draws the panel; it receives this object as its `panel` property.
-    [[nodiscard]] virtual QUrl view() const = 0;
-};
 
 class PanelRegistry {
 public:

@@ -3,7 +3,7 @@
 // from one button table and its action table, the naming and caption rules, press and release
 // with the mouse-button rules of each bar, and the live state marks.
 
-#include "ui/main/panelregistry.h"
+#include "ui/common/TPanel.h"
 #include "ui/panels/TTouchItemModel.h"
 #include "ui/panels/touchbuttons.h"
 

@@ -3,7 +3,7 @@
 // screen's buttons, generated from cdsMTNav/cdsMTBut/cdsMTAct; a touch sends the button's
 // action lines on press and on release, and the indicators follow the members' states.
 
-#include "ui/main/panelregistry.h"
+#include "ui/common/TPanel.h"
 #include "ui/panels/TTouchItemModel.h"
 #include "ui/panels/touchbuttons.h"
 
