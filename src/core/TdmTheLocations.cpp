@@ -1,6 +1,6 @@
-#include "app/TdmTheLocations.h"
+#include "core/TdmTheLocations.h"
 
-#include "platform/documentsfolder.h"
+#include "core/documentsfolder.h"
 
 #include <QDir>
 

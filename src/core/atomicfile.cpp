@@ -1,4 +1,4 @@
-#include "platform/atomicfile.h"
+#include "core/atomicfile.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

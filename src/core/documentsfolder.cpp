@@ -1,4 +1,4 @@
-#include "platform/documentsfolder.h"
+#include "core/documentsfolder.h"
 
 #include <QDir>
 #include <QMutex>

@@ -1,4 +1,4 @@
-#include "app/liveviewersink.h"
+#include "core/liveviewersink.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "app/log.h"
+#include "core/log.h"
 
-#include "app/errors.h"
-#include "app/liveviewersink.h"
-#include "app/version.h"
+#include "core/errors.h"
+#include "core/liveviewersink.h"
+#include "core/version.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/networkscope.h"
+#include "core/networkscope.h"
 
 #include <atomic>
 

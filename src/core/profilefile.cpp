@@ -1,6 +1,6 @@
-#include "app/profilefile.h"
+#include "core/profilefile.h"
 
-#include "platform/atomicfile.h"
+#include "core/atomicfile.h"
 
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/version.h"
+#include "core/version.h"
 
 std::array<int, 4> GetBuildInfo() {
     return {MORVIK_VERSION_MAJOR, MORVIK_VERSION_MINOR, MORVIK_VERSION_RELEASE, MORVIK_VERSION_BUILD};

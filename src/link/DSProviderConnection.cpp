@@ -1,8 +1,8 @@
-#include "server/DSProviderConnection.h"
+#include "link/DSProviderConnection.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
+#include "link/TSQLConnection.h"
 #include "protocol/linkprotocol.h"
-#include "server/TSQLConnection.h"
 
 #include <QJsonDocument>
 

@@ -1,6 +1,6 @@
-#include "server/TSQLConnection.h"
+#include "link/TSQLConnection.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "protocol/linkprotocol.h"
 
 #include <QJsonDocument>

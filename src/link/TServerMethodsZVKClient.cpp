@@ -1,8 +1,8 @@
-#include "server/TServerMethodsZVKClient.h"
+#include "link/TServerMethodsZVKClient.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
+#include "link/TSQLConnection.h"
 #include "protocol/linkprotocol.h"
-#include "server/TSQLConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/TOpenDataSets.h"
-#include "server/TServerMethodsZVKClient.h"
+#include "link/TServerMethodsZVKClient.h"
 
 namespace {
 TdmDSConnection* g_instance = nullptr;

@@ -1,12 +1,12 @@
 #include "data/persistence/ReloadMemberState.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/atomicfile.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/HomeServerLink.h"
-#include "platform/atomicfile.h"
 
 #include <QBuffer>
 #include <QFile>

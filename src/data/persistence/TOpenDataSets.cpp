@@ -1,8 +1,8 @@
 #include "data/persistence/TOpenDataSets.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/HomeServerLink.h"
 

@@ -1,7 +1,7 @@
 #include "ui/main/mainformwiring.h"
 
-#include "app/errors.h"
-#include "app/networkscope.h"
+#include "core/errors.h"
+#include "core/networkscope.h"
 
 #include "bus/TBusTelegramHandler.h"
 #include "bus/TdmBusConnection.h"
@@ -9,8 +9,8 @@
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
-#include "server/TServerMethodsZVKClient.h"
-#include "server/TdmDSConnection.h"
+#include "link/TServerMethodsZVKClient.h"
+#include "link/TdmDSConnection.h"
 #include "ui/main/TMainForm.h"
 
 namespace {

@@ -4,14 +4,14 @@
 
 #include "serverprocess.h"
 
-#include "app/log.h"
 #include "bus/TBusTelegramHandler.h"
 #include "bus/TdmBusConnection.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 
 #include <QDir>
 #include <QSignalSpy>

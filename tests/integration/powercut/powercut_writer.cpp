@@ -3,13 +3,13 @@
 //   powercut_writer ini <file> <section> <key> <value>
 //   powercut_writer memberstate <folder> <bus-port>
 
-#include "app/TdmTheLocations.h"
-#include "app/profilefile.h"
+#include "core/TdmTheLocations.h"
+#include "core/atomicfile.h"
+#include "core/profilefile.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
-#include "platform/atomicfile.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>

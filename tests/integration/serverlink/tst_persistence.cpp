@@ -3,17 +3,17 @@
 
 #include "serverprocess.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
 #include "data/schema/schema.h"
-#include "platform/documentsfolder.h"
-#include "server/TServerMethodsZVKClient.h"
-#include "server/TdmDSConnection.h"
+#include "link/TServerMethodsZVKClient.h"
+#include "link/TdmDSConnection.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Log facility: file names, exception entries, the switch of file, many threads, the live viewer.
 
-#include "app/errors.h"
-#include "app/liveviewersink.h"
-#include "app/log.h"
+#include "core/errors.h"
+#include "core/liveviewersink.h"
+#include "core/log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The link and the method proxy against a small HTTP endpoint on loopback: authentication,
 // the session answer, prepared commands, streams, server errors and a server that goes away.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/catalogue/TdmCStuff.h"
-#include "server/DSProviderConnection.h"
-#include "server/TSQLConnection.h"
-#include "server/TServerMethodsZVKClient.h"
+#include "link/DSProviderConnection.h"
+#include "link/TSQLConnection.h"
+#include "link/TServerMethodsZVKClient.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>

@@ -1,7 +1,7 @@
 #pragma once
 // The program's folders and its settings-file object, computed once the application name is known.
 
-#include "app/profilefile.h"
+#include "core/profilefile.h"
 
 #include <QString>
 #include <memory>

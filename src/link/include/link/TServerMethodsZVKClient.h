@@ -2,8 +2,8 @@
 // Client proxy of the home server's remote methods: one prepared command per method, created on
 // first use and kept for the life of the proxy. The panel calls two of the methods.
 
+#include "link/TSQLConnection.h"
 #include "protocol/linkprotocol.h"
-#include "server/TSQLConnection.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,8 +4,8 @@
 // It is the link the tables are saved and reloaded through.
 
 #include "data/persistence/HomeServerLink.h"
-#include "server/DSProviderConnection.h"
-#include "server/TSQLConnection.h"
+#include "link/DSProviderConnection.h"
+#include "link/TSQLConnection.h"
 
 #include <QString>
 

@@ -27,7 +27,7 @@ public:
     [[nodiscard]] QQuickWindow* window() const { return m_window; }
     [[nodiscard]] QQmlApplicationEngine& engine() { return m_engine; }
 
-    static constexpr const char* kMainQml = "qrc:/Morvik/Ui/main/qml/MainWindow.qml";
+    static constexpr const char* kMainQml = "qrc:/Morvik/Ui/qml/MainWindow.qml";
 
 signals:
     // The window's first frame is on the screen.

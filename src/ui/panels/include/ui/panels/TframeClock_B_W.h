@@ -2,7 +2,7 @@
 // The analogue clock face of the clock page: hand angles for the view, and on every tick the date
 // text ("weekday DD/MM/YYYY" in the regional names and separator) handed to its owner.
 
-#include "clocksource.h"
+#include "ui/panels/clocksource.h"
 
 #include <QLocale>
 #include <QObject>
