@@ -1,5 +1,4 @@
 import QtQuick
-import Morvik.Ui
 import Morvik.Ui.Common
 import Morvik.Ui.Panels
 
