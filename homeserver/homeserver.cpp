@@ -1,8 +1,8 @@
 #include "homeserver.h"
 
-#include "app/errors.h"
 #include "bus/busgateway.h"
 #include "bus/memberstatetracker.h"
+#include "core/errors.h"
 #include "data/dataendpoint.h"
 #include "discovery/discoveryresponder.h"
 #include "seed/seed.h"

@@ -1,6 +1,6 @@
 // zvk-homeserver: the reference home server (bus gateway, data endpoint, discovery responder).
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "homeserver.h"
 #include "serverlog.h"
 

@@ -3,14 +3,14 @@
 
 #include "serverprocess.h"
 
-#include "app/log.h"
 #include "bus/TBusTelegramHandler.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
-#include "server/TServerMethodsZVKClient.h"
-#include "server/TdmDSConnection.h"
+#include "link/TServerMethodsZVKClient.h"
+#include "link/TdmDSConnection.h"
 #include "ui/main/TBusMonitor.h"
 
 #include <QCoreApplication>
@@ -72,7 +72,7 @@ struct Installation {
         TOpenDataSets::MTSpeedButOpen();
         TOpenDataSets::MTSpeedButClose();
         TOpenDataSets::NuvoPlayersOpen();
-        ReloadMemberState(ds->sqlZVK);
+        ReloadMemberState(*ds);
     }
 };
 

@@ -3,8 +3,8 @@
 // every other client and to the simulated modules; what the modules answer goes to every client.
 // A client that stops reading is dropped before its backlog can hold the others up.
 
-#include "bus/telegram.h"
 #include "modules/modulehub.h"
+#include "protocol/telegram.h"
 #include "steadytcpserver.h"
 
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #include "bus/memberstatetracker.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "modules/memberdirectory.h"
 #include "serverlog.h"
 #include "store/sqlstore.h"

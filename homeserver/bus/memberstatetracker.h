@@ -3,7 +3,7 @@
 // telegrams the gateway sees, with the on-time of every on-period added to Totaal. Rows live in
 // memory and are written to the database shortly after a change and when the server stops.
 
-#include "bus/telegram.h"
+#include "protocol/telegram.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "data/dataendpoint.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/pages.h"
 #include "data/schema/schema.h"

@@ -2,7 +2,7 @@
 
 #include "bus/memberstatepacket.h"
 #include "bus/memberstatetracker.h"
-#include "server/TServerMethodsZVKClient.h"
+#include "protocol/linkprotocol.h"
 #include "store/sqlstore.h"
 
 #include <QJsonArray>
@@ -21,7 +21,7 @@ HttpReply WrongArguments(const QString& method, const QString& expected) {
 
 // One list serves both ends of the link, so the names cannot drift apart.
 const QStringList& ServerMethods::MethodList() {
-    return TServerMethodsZVKClient::MethodNames();
+    return LinkProtocol::ServerMethodNames();
 }
 
 HttpReply ServerMethods::call(const QString& method, const QStringList& args) {

@@ -1,6 +1,6 @@
 #include "modules/memberdirectory.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/module/TSelectedMemberData.h"
 #include "store/sqlstore.h"
 

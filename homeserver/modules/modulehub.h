@@ -2,9 +2,9 @@
 // The simulated modules of the installation, one set per member, and the decoding of what a client
 // sends into commands for them: single telegrams, data requests, set-point triples, programme units.
 
-#include "bus/telegram.h"
 #include "modules/memberdirectory.h"
 #include "modules/modulesim.h"
+#include "protocol/telegram.h"
 
 #include <QString>
 #include <array>

@@ -1,8 +1,8 @@
 #pragma once
 // A simulated bus module: it gets the commands addressed to its member and answers with telegrams.
 
-#include "bus/telegram.h"
 #include "modules/memberdirectory.h"
+#include "protocol/telegram.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "seed/demoparts.h"
 
-#include "bus/telegram.h"
+#include "protocol/telegram.h"
 
 namespace Demo {
 

@@ -1,6 +1,6 @@
 #include "seed/rowwriter.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/schema/schema.h"
 #include "store/sqlstore.h"
 

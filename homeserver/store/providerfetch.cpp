@@ -1,6 +1,6 @@
 #include "store/providerfetch.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "store/fieldcodec.h"
 #include "store/sqlstore.h"
 

@@ -1,6 +1,6 @@
 #include "store/sqlstore.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/schema/schema.h"
 
 #include <QAtomicInt>

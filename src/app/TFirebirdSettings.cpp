@@ -1,6 +1,6 @@
 #include "app/TFirebirdSettings.h"
 
-#include "app/log.h"
+#include "core/log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/TMorvikAppIniSettings.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/profilefile.h"
+#include "core/TdmTheLocations.h"
+#include "core/profilefile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "bus/TBusTelegramHandler.h"
 
-#include "app/log.h"
 #include "bus/TStatusUpdate.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/module/TSelectedMemberData.h"

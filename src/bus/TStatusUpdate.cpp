@@ -1,6 +1,6 @@
 #include "bus/TStatusUpdate.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "data/engine/clientdataset.h"
 
 namespace {

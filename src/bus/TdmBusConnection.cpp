@@ -1,10 +1,10 @@
 #include "bus/TdmBusConnection.h"
 
-#include "app/log.h"
 #include "bus/busreader.h"
 #include "bus/racecheck.h"
-#include "bus/telegram.h"
 #include "bus/uidispatcher.h"
+#include "core/log.h"
+#include "protocol/telegram.h"
 
 #include <QThreadPool>
 #include <QTimer>

@@ -1,8 +1,8 @@
 #include "bus/TdmFindServers.h"
 
-#include "app/errors.h"
-#include "app/log.h"
 #include "bus/findserversreplies.h"
+#include "core/errors.h"
+#include "core/log.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>

@@ -1,9 +1,9 @@
 #include "data/catalogue/TdmCStuff.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/log.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 #include <QCryptographicHash>
 

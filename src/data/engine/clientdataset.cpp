@@ -2,7 +2,7 @@
 
 #include "data/engine/clientdataset.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 #include <QFile>
 #include <QSaveFile>

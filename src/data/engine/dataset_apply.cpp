@@ -1,6 +1,6 @@
 // The change log: the delta sent to the provider, the answer taken back, reconcile and undo.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/clientdataset.h"
 
 void ClientDataSet::setLogChanges(bool on) {

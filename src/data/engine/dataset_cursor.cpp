@@ -1,6 +1,6 @@
 // Moving the cursor: first/next/prior/last, positions, locate, key search and bookmarks.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/clientdataset.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // Reading and writing field values, editing rows, and the calculated fields of the row read.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/clientdataset.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Master/detail: a detail shows the rows that belong to its master's current row and follows
 // the master's cursor.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/clientdataset.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // The view is a window on a sorted index (or the default order), materialised only when filtered,
 // and rebuilt lazily when a setting or the rows change.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/clientdataset.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "data/engine/fieldlayout.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 quint32 FieldLayout::foldHash(QStringView name) {
     quint32 h = 2166136261u; // FNV-1a over the case-folded code units

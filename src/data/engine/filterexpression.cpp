@@ -2,7 +2,7 @@
 
 #include "data/engine/filterexpression.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/filternodes.h"
 
 #include <QLocale>

@@ -2,7 +2,7 @@
 
 #include "data/engine/filternodes.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 namespace FilterAst {
 

@@ -1,6 +1,6 @@
 // The provider packet in JSON, and the JSON form of single values shared with the apply delta.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/datapacket.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "data/engine/memoryprovider.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 namespace {
 

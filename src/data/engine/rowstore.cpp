@@ -1,6 +1,6 @@
 #include "data/engine/rowstore.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "data/engine/value.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 // The client-dataset XML data packet, the format of the member-state file.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/datapacket.h"
 
 #include <QHash>

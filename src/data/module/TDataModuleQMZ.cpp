@@ -1,7 +1,7 @@
 #include "data/module/TDataModuleQMZ.h"
 
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/module/NextTempKey.h"
 #include "data/schema/schema.h"
 

@@ -3,8 +3,8 @@
 // that the member table's own cursor, and with it every detail table, stays where it is.
 // A member that cannot be found leaves the fields empty: never another row's values.
 
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 

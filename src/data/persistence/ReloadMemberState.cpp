@@ -1,18 +1,17 @@
 #include "data/persistence/ReloadMemberState.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/atomicfile.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
-#include "platform/atomicfile.h"
-#include "server/TSQLConnection.h"
-#include "server/TServerMethodsZVKClient.h"
+#include "data/persistence/HomeServerLink.h"
 
 #include <QBuffer>
 #include <QFile>
 
-void ReloadMemberState(TSQLConnection& link) {
+void ReloadMemberState(HomeServerLink& link) {
     ClientDataSet& table = TDataModuleQMZ::instance()->cdsMemberState();
     auto* locations = TdmTheLocations::instance();
     const QString fileName = (locations ? locations->ProjDir : QString()) + QStringLiteral("MemberState.xml");
@@ -23,10 +22,7 @@ void ReloadMemberState(TSQLConnection& link) {
         Log::Send(QStringLiteral("ReloadMemberState: %1 kan niet verwijderd worden").arg(fileName));
 
     try {
-        if (!link.connected())
-            link.setConnected(true);
-        TServerMethodsZVKClient proxy(link);
-        if (auto stream = proxy.GetMemberStateAsStream(0)) {
+        if (auto stream = link.MemberStateStream(0)) {
             QByteArray bytes = std::move(*stream);
             QBuffer source(&bytes);
             source.open(QIODevice::ReadOnly);

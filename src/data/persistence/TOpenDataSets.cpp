@@ -1,10 +1,10 @@
 #include "data/persistence/TOpenDataSets.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/module/TDataModuleQMZ.h"
-#include "server/TdmDSConnection.h"
+#include "data/persistence/HomeServerLink.h"
 
 namespace {
 
@@ -17,8 +17,8 @@ ClientDataSet& table(const QString& shortName) {
 }
 
 bool linkConnected() {
-    auto* link = TdmDSConnection::instance();
-    return link && link->sqlZVK.connected();
+    auto* link = HomeServerLink::instance();
+    return link && link->LinkConnected();
 }
 
 // Other failures (a bad table name) are programming errors and pass on.

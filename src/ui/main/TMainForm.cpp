@@ -2,9 +2,9 @@
 
 #include "app/TFirebirdSettings.h"
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
-#include "app/version.h"
+#include "core/TdmTheLocations.h"
+#include "core/log.h"
+#include "core/version.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "ui/main/TBusMonitor.h"
 #include "ui/main/TSelectionList.h"

@@ -2,7 +2,7 @@
 // of the closing protocol. The tabs themselves live behind IBrowserTabs.
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/networkscope.h"
+#include "core/networkscope.h"
 #include "ui/main/TMainForm.h"
 
 void TMainForm::StartBrowser(const QString& Url) {

@@ -2,7 +2,7 @@
 // overlay rules and the buttons of the bars that switch pages.
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/TSelectionList.h"

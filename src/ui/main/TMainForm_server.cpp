@@ -2,7 +2,7 @@
 // the reconnect and the bus connection.
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "ui/main/TBusMonitor.h"
 #include "ui/main/TMainForm.h"

@@ -3,9 +3,9 @@
 // automatic reconnect. Also the date label that the clock face feeds.
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
-#include "app/version.h"
+#include "core/TdmTheLocations.h"
+#include "core/log.h"
+#include "core/version.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/TSettingsPanel.h"

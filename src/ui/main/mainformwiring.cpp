@@ -1,7 +1,7 @@
 #include "ui/main/mainformwiring.h"
 
-#include "app/errors.h"
-#include "app/networkscope.h"
+#include "core/errors.h"
+#include "core/networkscope.h"
 
 #include "bus/TBusTelegramHandler.h"
 #include "bus/TdmBusConnection.h"
@@ -9,8 +9,8 @@
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
-#include "server/TServerMethodsZVKClient.h"
-#include "server/TdmDSConnection.h"
+#include "link/TServerMethodsZVKClient.h"
+#include "link/TdmDSConnection.h"
 #include "ui/main/TMainForm.h"
 
 namespace {
@@ -103,7 +103,7 @@ public:
     }
     void ReloadMemberState() override {
         if (m_ds)
-            ::ReloadMemberState(m_ds->sqlZVK);
+            ::ReloadMemberState(*m_ds);
     }
     [[nodiscard]] QString LocateMember(const QString& memberId) override {
         ClientDataSet& members = m_dm.cdsMembers();

@@ -1,6 +1,6 @@
 #include "ui/main/mainwindow.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "ui/main/TBrowserTabs.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/photoprovider.h"
@@ -11,6 +11,8 @@
 #include <QtQml/QQmlExtensionPlugin>
 
 Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Morvik_Ui_PanelsPlugin)
+Q_IMPORT_QML_PLUGIN(Morvik_Ui_CommonPlugin)
 
 MainWindowView::MainWindowView(TMainForm& form, QObject* parent)
     : QObject(parent)
@@ -22,7 +24,7 @@ MainWindowView::MainWindowView(TMainForm& form, QObject* parent)
 }
 
 bool MainWindowView::Load() {
-    // The module's files and qmldir live under qrc:/Morvik/Ui, so "import Morvik.Ui" looks there.
+    // The modules' files and qmldirs live under qrc:/Morvik/Ui, so "import Morvik.Ui..." looks there.
     m_engine.addImportPath(QStringLiteral("qrc:/"));
     m_engine.addImageProvider(QStringLiteral("photo"), new PhotoProvider);
     m_engine.load(QUrl(QLatin1String(kMainQml)));

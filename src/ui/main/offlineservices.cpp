@@ -1,6 +1,6 @@
 #include "ui/main/offlineservices.h"
 
-#include "app/errors.h"
+#include "core/errors.h"
 
 void OfflineServices::Connect(const QString& host, int busPort, const QString&, const QString&) {
     throw EServerError(

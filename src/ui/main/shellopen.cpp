@@ -1,6 +1,6 @@
 #include "ui/main/shellopen.h"
 
-#include "app/log.h"
+#include "core/log.h"
 
 #include <QDesktopServices>
 #include <QDir>

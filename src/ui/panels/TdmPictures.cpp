@@ -1,4 +1,4 @@
-#include "TdmPictures.h"
+#include "ui/panels/TdmPictures.h"
 
 #include <QFontDatabase>
 

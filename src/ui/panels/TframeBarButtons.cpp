@@ -1,6 +1,6 @@
 #include "ui/panels/TframeBarButtons.h"
 
-#include "app/log.h"
+#include "core/log.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/TOpenDataSets.h"
 
@@ -115,11 +115,11 @@ void TframeBarButtons::MarkButtons(const QString& memberId, quint32 argb) {
 
 TframeCommButtons::TframeCommButtons(QObject* parent)
     : TframeBarButtons({"cdsMTCommBut", "cdsMTCommAct", true, false, "TframeMTCommButtons.SetButtonsTC: ",
-                        "TframeMTCommButtons.SetButtonsTC: ", "qrc:/Morvik/Ui/panels/qml/CommButtonsBar.qml"},
+                        "TframeMTCommButtons.SetButtonsTC: ", "qrc:/Morvik/Ui/Panels/qml/CommButtonsBar.qml"},
                        parent) {}
 
 TframeSpeedButtons::TframeSpeedButtons(QObject* parent)
     : TframeBarButtons({"cdsMTSpeedBut", "cdsMTSpeedAct", false, true,
                         "TframeMTSpeedButtons.SetButtons: ", "TframeMTSpeedButtons.SetButtonsTC: ",
-                        "qrc:/Morvik/Ui/panels/qml/SpeedButtonsColumn.qml"},
+                        "qrc:/Morvik/Ui/Panels/qml/SpeedButtonsColumn.qml"},
                        parent) {}

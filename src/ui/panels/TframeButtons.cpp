@@ -1,7 +1,7 @@
 #include "ui/panels/TframeButtons.h"
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/log.h"
+#include "core/log.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/TOpenDataSets.h"
 
@@ -26,7 +26,7 @@ TframeButtons::TframeButtons(QObject* parent)
     , m_buttons(this) {}
 
 QUrl TframeButtons::view() const {
-    return QUrl(QStringLiteral("qrc:/Morvik/Ui/panels/qml/ButtonsPage.qml"));
+    return QUrl(QStringLiteral("qrc:/Morvik/Ui/Panels/qml/ButtonsPage.qml"));
 }
 
 TDataModuleQMZ* TframeButtons::module() const {

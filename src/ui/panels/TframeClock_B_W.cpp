@@ -1,4 +1,4 @@
-#include "TframeClock_B_W.h"
+#include "ui/panels/TframeClock_B_W.h"
 
 TframeClock_B_W::TframeClock_B_W(const IClock& clock, QObject* parent)
     : QObject(parent)

@@ -1,9 +1,9 @@
 #include "ui/panels/touchbuttons.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
 #include "bus/TdmBusConnection.h"
+#include "core/TdmTheLocations.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/module/TFindName.h"
 

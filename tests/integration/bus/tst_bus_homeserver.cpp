@@ -3,8 +3,8 @@
 
 #include "bus/TdmBusConnection.h"
 #include "bus/TdmFindServers.h"
-#include "bus/telegram.h"
 #include "homeserver.h"
+#include "protocol/telegram.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>

@@ -4,14 +4,14 @@
 
 #include "serverprocess.h"
 
-#include "app/log.h"
 #include "bus/TBusTelegramHandler.h"
 #include "bus/TdmBusConnection.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -58,7 +58,7 @@ private slots:
         m_ds->Connect2DS_ZVK("127.0.0.1", m_server->busPort(), TdmCStuff::HashPassw("TRW7384"), "ZVK");
         m_ds->sqlZVK.setConnected(true);
         TOpenDataSets::MembersOpen();
-        ReloadMemberState(m_ds->sqlZVK);
+        ReloadMemberState(*m_ds);
         QVERIFY(m_dm->cdsMemberState().isActive());
 
         m_handler = std::make_unique<TBusTelegramHandler>(*m_dm);

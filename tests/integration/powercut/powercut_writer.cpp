@@ -3,13 +3,13 @@
 //   powercut_writer ini <file> <section> <key> <value>
 //   powercut_writer memberstate <folder> <bus-port>
 
-#include "app/TdmTheLocations.h"
-#include "app/profilefile.h"
+#include "core/TdmTheLocations.h"
+#include "core/atomicfile.h"
+#include "core/profilefile.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
-#include "platform/atomicfile.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,7 +30,7 @@ int main(int argc, char* argv[]) {
         TDataModuleQMZ dm;
         TdmDSConnection ds;
         ds.Connect2DS_ZVK("127.0.0.1", args[2].toInt(), TdmCStuff::HashPassw("TRW7384"), "ZVK");
-        ReloadMemberState(ds.sqlZVK);
+        ReloadMemberState(ds);
     } else {
         std::fprintf(stderr,
                      "usage: powercut_writer ini FILE SECTION KEY VALUE | memberstate FOLDER BUSPORT\n");

@@ -5,13 +5,13 @@
 #include "serverprocess.h"
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
-#include "platform/documentsfolder.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,7 +118,7 @@ private slots:
         TDataModuleQMZ dm;
         TdmDSConnection ds;
         ds.Connect2DS_ZVK("127.0.0.1", server.busPort(), TdmCStuff::HashPassw("TRW7384"), "ZVK");
-        ReloadMemberState(ds.sqlZVK);
+        ReloadMemberState(ds);
         const QByteArray complete = contentOf("MemberState.xml");
         QVERIFY(complete.trimmed().endsWith("</DATAPACKET>"));
         const int rows = dm.cdsMemberState().recordCount();
@@ -138,7 +138,7 @@ private slots:
         // Opened as it stands, the table finds no file; it never takes the stray one for it.
         dm.cdsMemberState().setFileName(QStringLiteral("MemberState.xml"));
         QVERIFY_THROWS_EXCEPTION(std::exception, dm.cdsMemberState().open());
-        ReloadMemberState(ds.sqlZVK);
+        ReloadMemberState(ds);
         QVERIFY(dm.cdsMemberState().isActive());
         QCOMPARE(dm.cdsMemberState().recordCount(), rows);
         QCOMPARE(contentOf("MemberState.xml"), complete);

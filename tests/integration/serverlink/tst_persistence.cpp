@@ -3,17 +3,17 @@
 
 #include "serverprocess.h"
 
-#include "app/TdmTheLocations.h"
-#include "app/errors.h"
-#include "app/log.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
 #include "data/persistence/ReloadMemberState.h"
 #include "data/persistence/TOpenDataSets.h"
 #include "data/schema/schema.h"
-#include "platform/documentsfolder.h"
-#include "server/TServerMethodsZVKClient.h"
-#include "server/TdmDSConnection.h"
+#include "link/TServerMethodsZVKClient.h"
+#include "link/TdmDSConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -256,7 +256,7 @@ private slots:
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.write("stale");
         stale.close();
-        ReloadMemberState(m_ds->sqlZVK);
+        ReloadMemberState(*m_ds);
         ClientDataSet& state = dm().cdsMemberState();
         QVERIFY(state.isActive());
         QVERIFY(state.recordCount() > 0);
@@ -273,7 +273,7 @@ private slots:
         stale.write("<DATAPACKET Version=\"2.0\"></DATAPACKET>");
         stale.close();
         m_ds->Connect2DS_ZVK("127.0.0.1", 1, TdmCStuff::HashPassw("TRW7384"), "ZVK"); // nothing on port 2
-        ReloadMemberState(m_ds->sqlZVK);
+        ReloadMemberState(*m_ds);
         QVERIFY(!QFile::exists("MemberState.xml")); // the previous run's file is gone
         QVERIFY(dm().cdsMemberState().isActive());
         QCOMPARE(dm().cdsMemberState().recordCount(), 0);

@@ -26,6 +26,8 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Morvik_Ui_PanelsPlugin)
+Q_IMPORT_QML_PLUGIN(Morvik_Ui_CommonPlugin)
 
 namespace {
 

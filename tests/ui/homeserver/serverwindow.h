@@ -6,13 +6,13 @@
 #include "serverprocess.h"
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
 #include "bus/TdmBusConnection.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
-#include "platform/documentsfolder.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/mainformwiring.h"
 

@@ -5,7 +5,7 @@
 
 #include "serverwindow.h"
 
-#include "server/TServerMethodsZVKClient.h"
+#include "link/TServerMethodsZVKClient.h"
 #include "ui/panels/TframeBarButtons.h"
 #include "ui/panels/TframeButtons.h"
 

@@ -4,7 +4,7 @@
 
 #include "serverwindow.h"
 
-#include "app/networkscope.h"
+#include "core/networkscope.h"
 #include "data/persistence/TOpenDataSets.h"
 #include "ui/main/TBusMonitor.h"
 #include "ui/main/TSelectionList.h"

@@ -17,7 +17,8 @@
 
 #include <QtTest>
 
-Q_IMPORT_QML_PLUGIN(Morvik_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Morvik_Ui_PanelsPlugin)
+Q_IMPORT_QML_PLUGIN(Morvik_Ui_CommonPlugin)
 
 using namespace TouchFixture;
 

@@ -5,13 +5,13 @@
 //   morvik_screens --home DIR --bus-port N --out DIR
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
 #include "bus/TdmBusConnection.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/module/TDataModuleQMZ.h"
-#include "platform/documentsfolder.h"
-#include "server/TdmDSConnection.h"
+#include "link/TdmDSConnection.h"
 #include "ui/main/TBrowserTabs.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/TSettingsPanel.h"

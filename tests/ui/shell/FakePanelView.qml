@@ -1,5 +1,5 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
 
 // Stands in for a panel's view: shows which panel it draws.
 Rectangle {

@@ -1,7 +1,7 @@
 // Version texts, program options and the single-instance lock.
 
 #include "app/appoptions.h"
-#include "app/version.h"
+#include "core/version.h"
 #include "platform/singleinstance.h"
 
 #include <QTemporaryDir>

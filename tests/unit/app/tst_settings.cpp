@@ -1,9 +1,9 @@
 // Settings file: first start, the read rules, write-through, case-insensitivity and read-only folders.
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/profilefile.h"
-#include "platform/documentsfolder.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/profilefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // what the bus connection reports through its callback slots.
 
 #include "bus/TdmBusConnection.h"
-#include "bus/telegram.h"
+#include "protocol/telegram.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
 // The bus connection against a loopback stand-in for the gateway: connect, opening sequence,
 // telegrams both ways, losing the peer, resets and concurrent senders.
 
-#include "app/log.h"
 #include "buspeer.h"
+#include "core/log.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 // Copying a server stream into a file: block-wise reads, whole copies, failures logged.
 
-#include "app/log.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 
 #include <QBuffer>

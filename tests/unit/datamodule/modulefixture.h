@@ -2,7 +2,7 @@
 // The main data module over an in-memory provider that serves every table of the schema, plus
 // a capture of the log file, for the data-module tests.
 
-#include "app/log.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/engine/memoryprovider.h"
 #include "data/module/NextTempKey.h"

@@ -1,7 +1,7 @@
 // The main data module: its datasets match the declaration, links and copies are in place, and
 // the bound events give keys, write through and count the writes.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "modulefixture.h"
 
 #include "data/persistence/TOpenDataSets.h"

@@ -1,6 +1,6 @@
 // The change log and its apply through a provider: what is sent, what comes back, refused rows.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/engine/memoryprovider.h"
 #include "fixtures.h"
 

@@ -1,6 +1,6 @@
 // The cursor, order, locate and key search of one dataset.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "fixtures.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 // Editing rows, the events around it, calculated fields and bookmarks of one dataset.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "fixtures.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // Every filter text that the panel uses, against a small fixture, and the faults a filter text
 // can have.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "fixtures.h"
 
 #include <QTest>

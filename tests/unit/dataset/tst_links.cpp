@@ -1,7 +1,7 @@
 // Master/detail links that follow the master's cursor, and cursor copies that share rows but
 // never move the cursor they were copied from.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "data/schema/schema.h"
 #include "fixtures.h"
 

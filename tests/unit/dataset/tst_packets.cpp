@@ -1,7 +1,7 @@
 // Data packets in and out: the provider's JSON, the member-state XML, and everything a packet
 // can get wrong.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "fixtures.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 // The received-telegram handler on a small installation: member naming, state and on-time
 // accounting, button marks, panel replies, the programming-step skip and the monitor lines.
 
-#include "app/errors.h"
-#include "app/log.h"
 #include "bus/TBusTelegramHandler.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "data/catalogue/TdmCStuff.h"
 #include "data/engine/memoryprovider.h"
 #include "data/module/TDataModuleQMZ.h"

@@ -3,7 +3,7 @@
 // understand exactly the filter texts the main window uses, a bus, discovery, browser tabs,
 // the update check and the process list. Every call is recorded.
 
-#include "app/errors.h"
+#include "core/errors.h"
 #include "ui/main/TMainForm.h"
 #include "ui/main/mainformservices.h"
 #include "ui/main/panelregistry.h"

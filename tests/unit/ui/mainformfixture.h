@@ -5,11 +5,11 @@
 #include "fakeservices.h"
 
 #include "app/TMorvikAppIniSettings.h"
-#include "app/TdmTheLocations.h"
-#include "app/log.h"
-#include "app/profilefile.h"
+#include "core/TdmTheLocations.h"
+#include "core/documentsfolder.h"
+#include "core/log.h"
+#include "core/profilefile.h"
 #include "data/catalogue/TdmCStuff.h"
-#include "platform/documentsfolder.h"
 #include "ui/main/TMainForm.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 
 #include "mainformfixture.h"
 
-#include "app/networkscope.h"
+#include "core/networkscope.h"
 #include "ui/main/TBrowserFrame.h"
 #include "ui/main/TBrowserTab.h"
 #include "ui/main/TBrowserTabs.h"

@@ -4,7 +4,7 @@
 
 #include "mainformfixture.h"
 
-#include "app/version.h"
+#include "core/version.h"
 #include "ui/main/TSettingsPanel.h"
 #include "ui/panels/TframeClock_B_W.h"
 

@@ -1,5 +1,6 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // A touch target of the bars: a glyph of a picture list, optional captions above and below, a
 // fill colour and a pressed highlight.

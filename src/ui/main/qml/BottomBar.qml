@@ -1,5 +1,7 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // The bottom bar: menu and page buttons on the left, screen cleaning in the middle, and at the
 // right end, from the right, exit then sleep (with its countdown).

@@ -1,5 +1,6 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // A square button of the browser page: one icon-font glyph, dimmed when disabled.
 Item {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The content of one tab: the 35-high address bar (back, forward, reload, stop, the URL field and
 // go) and below it the browser area. The view is loaded only while the frame has its host, so

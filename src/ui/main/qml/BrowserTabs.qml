@@ -1,5 +1,6 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The browser page: at the left a 57-wide column with the add-tab and remove-tab buttons, then
 // the tab strip (BrowserTabCtrl) and below it the frame of the active tab.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The bus-monitor pane: "Wis" over the list of received telegrams, newest at the bottom.
 Rectangle {

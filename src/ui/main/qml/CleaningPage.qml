@@ -1,5 +1,7 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // The screen-cleaning lock: a large countdown while every touch is ignored.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // The main page: the photo (or the browser tabs) with the speed-button column at the right and
 // the common-button strip at the bottom.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Window
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The main window: full screen, laid out on the 1623 x 966 design and scaled to the screen. It
 // only draws the controller's state and forwards touches and window events to it.

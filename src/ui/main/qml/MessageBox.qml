@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // A modal message box with the text the main window shows (for example a row the server refused).
 Popup {

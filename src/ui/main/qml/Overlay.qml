@@ -1,5 +1,6 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The dark overlay: black at 50 % with one centred label. Behind the settings panel it takes every
 // touch; otherwise the bars stay usable.

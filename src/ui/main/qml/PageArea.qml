@@ -1,5 +1,6 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Panels
 
 // The page control: one page shown at a time, its tabs never visible.
 Item {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The picture dialog of "Wijzigen": walk folders (from the root) and pick an image file.
 Popup {

@@ -1,5 +1,6 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The module selection list: one 75-high item per module, its name over "Group.Address (Version)".
 Rectangle {

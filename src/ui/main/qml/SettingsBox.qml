@@ -1,5 +1,5 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
 
 // One box of the settings panel: a rounded surface with an optional title over its content.
 Rectangle {

@@ -2,6 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // The settings panel: black, 863 x 690, white border, its boxes in three columns and a close image
 // in the corner. Every change goes straight to the controller, which writes it through.

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Morvik.Ui
+import Morvik.Ui.Common
 
 // The server box of the settings panel: address (typed or picked from the servers found), port,
 // the search button, the identification fields and OK.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Morvik.Ui
+import Morvik.Ui.Common
 
 // A caption with a touch-sized spin box (0 to 2000) that shows the controller's value and reports
 // the user's changes.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import Morvik.Ui
+import Morvik.Ui.Common
 
 // A caption with a switch that shows the controller's value and reports the user's toggles.
 Item {

@@ -1,5 +1,7 @@
 import QtQuick
 import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // The top bar: home, connection logo and date on the left; settings, minimise and the
 // restore-connection button on the right.

@@ -1,5 +1,6 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // The button page: the screens in a column at the left, the buttons of the selected screen in a
 // grid at the right. Everything comes from the panel; touches go back to it.

@@ -1,5 +1,5 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Panels
 
 // The analogue clock of the clock page: a 400 x 400 dial, upright numerals on the rim, three
 // hands turning about the centre and a hub above them. Scaled to fill the page it sits on.

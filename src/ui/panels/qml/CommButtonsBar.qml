@@ -1,5 +1,5 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Panels
 
 // The common buttons: a strip along the bottom of the main page, 160-wide buttons from the left.
 Item {

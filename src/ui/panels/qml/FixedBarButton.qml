@@ -1,5 +1,6 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // One button of the common-button strip or the speed-button column. The strip's buttons show the
 // member's state on their outline, the column's on an indicator with the glyph. The mouse button

@@ -1,5 +1,5 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Panels
 
 // One picture of a picture list: the glyph at `index` of `list`, nothing outside the list.
 Text {

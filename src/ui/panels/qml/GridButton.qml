@@ -1,5 +1,6 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // One button of the grid: the state indicator with the button's glyph at the bottom left, the
 // caption from the top. Press and release go to the page by name; a press the scroll area takes

@@ -1,5 +1,6 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Common
+import Morvik.Ui.Panels
 
 // One screen of the navigation column: icon square, caption, and the outline of the selection.
 Item {

@@ -1,5 +1,5 @@
 import QtQuick
-import Morvik.Ui
+import Morvik.Ui.Panels
 
 // The speed buttons: a column at the right of the main page, 90-high buttons from the top.
 Item {
