@@ -4,6 +4,7 @@
 #include "data/catalogue/TdmCStuff.h"
 #include "data/pages.h"
 #include "data/schema/schema.h"
+#include "protocol/linkprotocol.h"
 #include "serverlog.h"
 #include "store/providerapply.h"
 #include "store/providerfetch.h"
@@ -19,7 +20,6 @@ namespace {
 
 const QString kUser = QStringLiteral("ZVK");
 const QString kPassPhrase = QStringLiteral("TRW7384");
-const QString kServerClass = QStringLiteral("TServerMethodsZVK");
 
 QString MethodName(QHttpServerRequest::Method m) {
     switch (m) {
@@ -111,7 +111,7 @@ HttpReply DataEndpoint::route(const QHttpServerRequest& request) {
     QStringList parts;
     for (const QString& encoded : request.url().path(QUrl::FullyEncoded).split('/', Qt::SkipEmptyParts))
         parts << QUrl::fromPercentEncoding(encoded.toUtf8());
-    if (parts.isEmpty() || parts[0] != QLatin1String("datasnap")) {
+    if (parts.isEmpty() || parts[0] != LinkProtocol::Context()) {
         const QByteArray page = PlainPage(QLatin1Char('/') + parts.join('/'));
         if (page.isEmpty())
             return HttpReply::error(404, QStringLiteral("no such page"));
@@ -119,14 +119,14 @@ HttpReply DataEndpoint::route(const QHttpServerRequest& request) {
     }
     if (!authorized(request))
         return HttpReply::error(401, QStringLiteral("user or password refused"));
-    if (parts.size() == 2 && parts[1] == QLatin1String("session")) {
+    if (parts.size() == 2 && parts[1] == LinkProtocol::SessionPath()) {
         if (request.method() != QHttpServerRequest::Method::Get)
             return HttpReply::error(405, QStringLiteral("the session is opened with GET"));
-        return HttpReply::json(QJsonObject{{"server", kServerClass}});
+        return HttpReply::json(QJsonObject{{"server", LinkProtocol::ServerClass()}});
     }
     if (parts.size() >= 3 && parts[1] == QLatin1String("provider"))
         return provider(request, parts);
-    if (parts.size() >= 4 && parts[1] == QLatin1String("rest") && parts[2] == kServerClass) {
+    if (parts.size() >= 4 && parts[1] == QLatin1String("rest") && parts[2] == LinkProtocol::ServerClass()) {
         if (request.method() != QHttpServerRequest::Method::Get)
             return HttpReply::error(405, QStringLiteral("server methods are called with GET"));
         return m_methods.call(parts[3], parts.mid(4));
@@ -165,6 +165,7 @@ void DataEndpoint::missingHandler(const QHttpServerRequest& request, QTcpSocket*
 void DataEndpoint::write(const QHttpServerRequest& request, QTcpSocket* socket, const HttpReply& reply) {
     QHttpServerResponse response(reply.mimeType, reply.body, QHttpServerResponse::StatusCode(reply.status));
     if (reply.status == 401)
-        response.setHeader("WWW-Authenticate", "Basic realm=\"" + kServerClass.toLatin1() + "\"");
+        response.setHeader("WWW-Authenticate",
+                           "Basic realm=\"" + LinkProtocol::ServerClass().toLatin1() + "\"");
     response.write(makeResponder(request, socket));
 }
